@@ -1,0 +1,33 @@
+#include "intro/graphics_mode.h"
+
+#include "platform/graphics.h"
+#include "platform/machine.h"
+
+int16_t graphDriver = 0;
+int16_t graphMode = 0;
+
+int16_t DetectSvgaMode() {
+  return 0;
+}
+
+void RegisterSvgaDriver() {
+  if (platform::GraphicsRegisterDriver(SvgaDriverImage) < 0) {
+    auto& console = platform::console();
+    console.Write("ERROR REGISTERING DRIVER: ");
+    console.Write(platform::GraphicsErrorText(platform::GraphicsResult()));
+    console.WriteLine();
+    platform::ExitProcess(1);
+  }
+}
+
+void EnterGraphicsMode() {
+  // The name must be installed first: registration accepts only images of installed drivers.
+  graphDriver = platform::GraphicsInstallDriver("SVGA256", DetectSvgaMode);
+  RegisterSvgaDriver();
+  graphDriver = 0;  // detect
+  platform::GraphicsInit(graphDriver, graphMode, "");
+}
+
+void LeaveGraphicsMode() {
+  platform::GraphicsClose();
+}

@@ -1,0 +1,15 @@
+// The palette: uploads to the DAC, the blackout and the three fades.
+#pragma once
+
+#include <cstdint>
+
+#include "state.h"
+
+constexpr int FadePassCount = 64;
+constexpr uint32_t FadePassDelayMs = 30;
+
+void UploadPalette(Palette palette);
+void SetBlackPalette();
+void FadeIn();
+void FadeToWhite();
+void FadeToBlack();

@@ -1,0 +1,14 @@
+// Blocking waits in milliseconds.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void Delay(uint32_t milliseconds) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+// The host process: standard output is file descriptor 1, the end is exit().
+#pragma once
+
+#include <unistd.h>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/process.h"
+
+namespace platform {
+
+class HostProcess : public Process {
+ public:
+  // Runs before the process ends, on every way out through Exit.
+  std::function<void()> beforeExit;
+
+  void WriteStandardOutput(std::string_view bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+      if (wrote <= 0) return;
+      done += static_cast<size_t>(wrote);
+    }
+  }
+  [[noreturn]] void Exit(int status) override {
+    if (beforeExit) beforeExit();
+    std::exit(status);
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,75 @@
+#include "platform/text_screen.h"
+
+#include <algorithm>
+
+namespace platform {
+
+std::string TextScreen::RowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= Columns; ++column) text += Cell(column, row).character;
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+void TextScreen::Clear() {
+  cells_.fill(TextCell{' ', attribute_});
+  cursorColumn_ = 1;
+  cursorRow_ = 1;
+}
+
+void TextScreen::Reset() {
+  attribute_ = StandardAttribute;
+  Clear();
+}
+
+void TextScreen::GotoXY(int column, int row) {
+  if (column < 1 || column > Columns || row < 1 || row > Rows) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+}
+
+void TextScreen::Put(char character) {
+  cells_[(cursorRow_ - 1) * Columns + cursorColumn_ - 1] = TextCell{character, attribute_};
+  if (++cursorColumn_ > Columns) LineEnd();
+}
+
+void TextScreen::LineEnd() {
+  cursorColumn_ = 1;
+  if (cursorRow_ == Rows) {
+    ScrollUp();
+  } else {
+    ++cursorRow_;
+  }
+}
+
+void TextScreen::ScrollUp() {
+  std::copy(cells_.begin() + Columns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - Columns, cells_.end(), TextCell{' ', attribute_});
+}
+
+void ModelConsole::ClearScreen() {
+  screen_.Clear();
+  OnChanged();
+}
+
+void ModelConsole::SetTextColor(uint8_t color) {
+  screen_.SetForeground(color);
+  OnChanged();
+}
+
+void ModelConsole::GotoXY(int column, int row) {
+  screen_.GotoXY(column, row);
+  OnChanged();
+}
+
+void ModelConsole::Write(std::string_view text) {
+  for (char c : text) screen_.Put(c);
+  OnChanged();
+}
+
+void ModelConsole::WriteLine() {
+  screen_.LineEnd();
+  OnChanged();
+}
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+// A model of the 80x25 colour text screen: cells, cursor, colours, wrap and scroll.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace platform {
+
+struct TextCell {
+  char character = ' ';
+  uint8_t attribute = 0x07;  // background << 4 | foreground
+  bool operator==(const TextCell&) const = default;
+};
+
+class TextScreen {
+ public:
+  static constexpr int Columns = 80;
+  static constexpr int Rows = 25;
+  static constexpr uint8_t StandardAttribute = 0x07;  // light grey on black
+
+  const TextCell& Cell(int column, int row) const {
+    return cells_[(row - 1) * Columns + column - 1];
+  }
+  // The row's characters, trailing blanks trimmed.
+  std::string RowText(int row) const;
+  int CursorColumn() const { return cursorColumn_; }
+  int CursorRow() const { return cursorRow_; }
+  uint8_t Attribute() const { return attribute_; }
+
+  void Clear();
+  void Reset();  // what a text mode set leaves: blank, standard colours, cursor top-left
+  void SetForeground(uint8_t color) {
+    attribute_ = static_cast<uint8_t>((attribute_ & 0xF0) | (color & 0x0F));
+  }
+  void GotoXY(int column, int row);
+  void Put(char character);
+  void LineEnd();
+
+ private:
+  void ScrollUp();
+  std::array<TextCell, Columns * Rows> cells_{};
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  uint8_t attribute_ = StandardAttribute;
+};
+
+// A console whose screen is the model; backends derive to show it somewhere.
+class ModelConsole : public Console {
+ public:
+  void DisableBreak() override { breakDisabled_ = true; }
+  void ClearScreen() override;
+  void SetTextColor(uint8_t color) override;
+  void GotoXY(int column, int row) override;
+  void Write(std::string_view text) override;
+  void WriteLine() override;
+
+  TextScreen& Screen() { return screen_; }
+  const TextScreen& Screen() const { return screen_; }
+  bool BreakDisabled() const { return breakDisabled_; }
+
+ protected:
+  // Called after every operation, so that what a step wrote is shown before the step waits.
+  virtual void OnChanged() {}
+
+ private:
+  TextScreen screen_;
+  bool breakDisabled_ = false;
+};
+
+}  // namespace platform

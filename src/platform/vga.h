@@ -1,0 +1,73 @@
+// The VGA adapter: display memory at A000h, the DAC's ports and the BIOS video mode.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform {
+
+namespace VgaPort {
+constexpr uint16_t DacPixelMask = 0x3C6;
+constexpr uint16_t DacReadIndex = 0x3C7;
+constexpr uint16_t DacWriteIndex = 0x3C8;
+constexpr uint16_t DacData = 0x3C9;
+}  // namespace VgaPort
+
+namespace VideoMode {
+constexpr uint8_t Text80x25 = 0x03;
+constexpr uint8_t Graphics320x200x256 = 0x13;
+}  // namespace VideoMode
+
+// The colour table as the hardware keeps it: a write index that advances by itself after each
+// blue component, 6 bits kept of every component, and the pixel mask ANDed into every index.
+class VgaDac {
+ public:
+  VgaDac();
+  void Write(uint16_t port, uint8_t value);
+  // The BIOS default colours of mode 13h, which a mode set loads.
+  void LoadDefaultPalette();
+  const std::array<uint8_t, 768>& Table() const { return table_; }
+  uint8_t PixelMask() const { return pixelMask_; }
+  uint8_t WriteIndex() const { return writeIndex_; }
+  // Data bytes written since the write index was last set: 768 means one whole upload.
+  uint32_t DataWritesSinceIndex() const { return dataWritesSinceIndex_; }
+  // The 6-bit component scaled to 8 bits, as the display shows it: c * 255 / 63, rounded.
+  static uint8_t To8Bit(uint8_t component6) {
+    return static_cast<uint8_t>(((component6 & 0x3F) * 255 + 31) / 63);
+  }
+
+ private:
+  std::array<uint8_t, 768> table_{};
+  uint8_t pixelMask_ = 0xFF;
+  uint8_t writeIndex_ = 0;
+  uint8_t component_ = 0;
+  uint32_t dataWritesSinceIndex_ = 0;
+};
+
+// Shared by both backends; they override the hooks to show or record what happens.
+class Vga {
+ public:
+  // 64000 bytes of screen plus one spare line that takes the zoom's writes to line 200.
+  static constexpr int ScreenMemoryBytes = 320 * 201;
+
+  virtual ~Vga() = default;
+  uint8_t* ScreenMemory() { return screen_.data(); }
+  const uint8_t* ScreenMemory() const { return screen_.data(); }
+  void OutPortByte(uint16_t port, uint8_t value);
+  const VgaDac& Dac() const { return dac_; }
+  uint8_t Mode() const { return mode_; }
+  // A mode set clears display memory; mode 13h loads the default colours.
+  void SetMode(uint8_t mode);
+
+ protected:
+  virtual void OnModeSet(uint8_t /*mode*/) {}
+  virtual void OnPaletteUploaded() {}
+  virtual void OnPortWrite(uint16_t /*port*/, uint8_t /*value*/) {}
+
+ private:
+  std::array<uint8_t, ScreenMemoryBytes> screen_{};
+  VgaDac dac_;
+  uint8_t mode_ = VideoMode::Text80x25;
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "state.h"
+
+Frame workFrame = nullptr;
+Frame backgroundFrame = nullptr;
+LogoImage logoImage{};
+Palette currentPalette{};
+Palette targetPalette{};
+IntroState introState{};
+
+void ResetProgramState() {
+  workFrame = nullptr;
+  backgroundFrame = nullptr;
+  logoImage = {};
+  currentPalette = {};
+  targetPalette = {};
+  introState = {};
+}

@@ -1,0 +1,37 @@
+// Runs the real intro on the virtual machine with a synthetic data file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "intro/intro.h"
+#include "platform/virtual/virtual_machine.h"
+#include "state.h"
+
+namespace testing_support {
+
+// A data file of the given size: offset-dependent bytes, so that every read is checkable.
+inline std::vector<uint8_t> MakeDataFile(size_t size = AssetOffset + 85217) {
+  std::vector<uint8_t> bytes(size);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+inline int RunIntroOn(platform::VirtualMachine& vm) {
+  return vm.Run([] { StartIntroProcess(); });
+}
+
+// The log without the lines a test is not about.
+inline std::vector<std::string> LogWithout(const std::vector<std::string>& log,
+                                           const std::vector<std::string>& prefixes) {
+  std::vector<std::string> kept;
+  for (const auto& line : log) {
+    bool drop = false;
+    for (const auto& prefix : prefixes) drop = drop || line.rfind(prefix, 0) == 0;
+    if (!drop) kept.push_back(line);
+  }
+  return kept;
+}
+
+}  // namespace testing_support
