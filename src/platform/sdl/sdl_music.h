@@ -1,0 +1,13 @@
+// The music player of the real machine: the tune synthesised into SDL2's audio stream.
+#pragma once
+
+#include <memory>
+
+#include "platform/music_player.h"
+
+namespace platform::sdl {
+
+// A player on the default audio device; a silent one when there is no device.
+std::unique_ptr<MusicPlayer> OpenMusicPlayer();
+
+}  // namespace platform::sdl
