@@ -31,3 +31,4 @@ constexpr auto kImageBytes = ToBytes();
 }  // namespace
 
 const uint8_t* const SvgaDriverImage = kImageBytes.data();
+const size_t SvgaDriverImageBytes = kImageBytes.size();

@@ -72,14 +72,14 @@ TEST(GraphicsLayer, RegistrationErrors) {
     const char* text;
   };
   static const uint8_t notADriver[16] = {'M', 'Z'};
-  static uint8_t oldVersion[256];
-  std::copy(SvgaDriverImage, SvgaDriverImage + 200, oldVersion);
+  static std::vector<uint8_t> oldVersion;
+  oldVersion.assign(SvgaDriverImage, SvgaDriverImage + SvgaDriverImageBytes);
   oldVersion[6] = 1;
   const Case cases[] = {
       {"an image that is no driver", [] { platform::GraphicsInstallDriver("SVGA256", Mode0); },
        notADriver, -4, "Invalid device driver file ()"},
       {"a version the layer does not accept",
-       [] { platform::GraphicsInstallDriver("SVGA256", Mode0); }, oldVersion, -4,
+       [] { platform::GraphicsInstallDriver("SVGA256", Mode0); }, oldVersion.data(), -4,
        "Invalid device driver file ()"},
       {"another driver's name installed", [] { platform::GraphicsInstallDriver("EGAVGA", Mode0); },
        SvgaDriverImage, -4, "Invalid device driver file ()"},
