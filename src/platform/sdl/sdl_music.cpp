@@ -12,6 +12,8 @@ class SilentPlayer : public MusicPlayer {
 };
 }  // namespace
 
-std::unique_ptr<MusicPlayer> OpenMusicPlayer() { return std::make_unique<SilentPlayer>(); }
+std::unique_ptr<MusicPlayer> OpenMusicPlayer() {
+  return std::make_unique<SilentPlayer>();
+}
 
 }  // namespace platform::sdl
