@@ -1,0 +1,8 @@
+#include <iostream>
+
+#include "pack.h"
+
+int main(int argc, char** argv) {
+  return kelvaro_pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                      std::cerr);
+}

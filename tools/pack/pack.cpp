@@ -1,0 +1,384 @@
+#include "pack.h"
+
+#include <fcntl.h>
+#include <libimagequant.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <ostream>
+
+namespace kelvaro_pack {
+namespace {
+
+constexpr char HeaderText[] =
+    "This is the data file of the kelvaro intro for the Brannoch BBS. It is not a program.\r\n"
+    "The intro opens it as kelvaro.exe in the current directory and reads, from byte 61344 on,\r\n"
+    "the logo (143x143 palette indices, column by column), the palette (256 x red, green, blue,\r\n"
+    "0..63) and the background picture (320x200 palette indices, row by row).\r\n"
+    "Made by kelvaro-pack; kelvaro-pack --unpack kelvaro.exe DIR gives the pictures back.\r\n"
+    "\x1a";  // end of text for DOS "type"
+static_assert(sizeof HeaderText < BlockOffset);
+
+constexpr const char* Usage =
+    "usage: kelvaro-pack LOGO.png BACKGROUND.png -o kelvaro.exe\n"
+    "       kelvaro-pack --unpack kelvaro.exe DIR\n"
+    "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
+    "the background picture 320x200; PNG files of any colour type.\n";
+
+std::array<Rgba, 256> PaddedPalette(const Picture& picture) {
+  std::array<Rgba, 256> palette;
+  palette.fill({0, 0, 0, 255});
+  std::copy_n(picture.palette.begin(), std::min<size_t>(picture.palette.size(), 256),
+              palette.begin());
+  return palette;
+}
+
+bool SharePalette(const Picture& logo, const Picture& picture) {
+  if (!logo.indexed || !picture.indexed) return false;
+  const auto a = PaddedPalette(logo), b = PaddedPalette(picture);
+  for (int i = 0; i < 256; ++i) {
+    if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+  }
+  return true;
+}
+
+bool Opaque(const Rgba& c) {
+  return c.a >= 128;
+}
+
+// The picture has no transparency in the intro: whatever alpha it carries is laid over black.
+Rgba OverBlack(const Rgba& c) {
+  const auto scale = [&](uint8_t v) { return static_cast<uint8_t>((v * c.a + 127) / 255); };
+  return {scale(c.r), scale(c.g), scale(c.b), 255};
+}
+
+uint32_t Key6(const Rgba& c) {
+  return uint32_t{SixBit(c.r)} << 16 | uint32_t{SixBit(c.g)} << 8 | SixBit(c.b);
+}
+
+struct Indexed {
+  std::array<Rgba, 256> palette;  // entry 0 unused (transparent black)
+  std::vector<uint8_t> logo;      // row by row
+  std::vector<uint8_t> picture;
+  bool exact = false;  // no colour had to be merged with another
+};
+
+// When the two pictures use no more than 255 DAC colours, they need no quantisation at all.
+bool IndexExactly(const std::vector<Rgba>& logo, const std::vector<Rgba>& picture, Indexed* out) {
+  std::map<uint32_t, uint8_t> indexOf;
+  const auto lookup = [&](const Rgba& c, uint8_t* index) {
+    const uint32_t key = Key6(c);
+    auto it = indexOf.find(key);
+    if (it == indexOf.end()) {
+      if (indexOf.size() == 255) return false;
+      const auto next = static_cast<uint8_t>(indexOf.size() + 1);
+      it = indexOf.emplace(key, next).first;
+      out->palette[next] = c;
+    }
+    *index = it->second;
+    return true;
+  };
+  out->logo.assign(logo.size(), 0);
+  out->picture.assign(picture.size(), 0);
+  for (size_t i = 0; i < logo.size(); ++i) {
+    if (Opaque(logo[i]) && !lookup(logo[i], &out->logo[i])) return false;
+  }
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (!lookup(picture[i], &out->picture[i])) return false;
+  }
+  return true;
+}
+
+struct LiqDeleter {
+  void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+  void operator()(liq_histogram* p) const { liq_histogram_destroy(p); }
+  void operator()(liq_result* p) const { liq_result_destroy(p); }
+  void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+template <typename T>
+using LiqPtr = std::unique_ptr<T, LiqDeleter>;
+
+void Remap(liq_result* result, liq_attr* attr, std::vector<Rgba>& pixels, uint32_t width,
+           uint32_t height, std::vector<uint8_t>& indices) {
+  LiqPtr<liq_image> image(liq_image_create_rgba(attr, pixels.data(), static_cast<int>(width),
+                                                static_cast<int>(height), 0));
+  indices.assign(pixels.size(), 0);
+  if (!image ||
+      liq_write_remapped_image(result, image.get(), indices.data(), indices.size()) != LIQ_OK) {
+    throw PackError("the colour quantisation failed");
+  }
+  for (auto& index : indices) ++index;  // entry 0 stays the transparent one
+}
+
+Indexed Quantise(const std::vector<Rgba>& logoIn, const std::vector<Rgba>& pictureIn) {
+  Indexed out;
+  out.palette.fill({0, 0, 0, 255});
+  std::vector<Rgba> logo(logoIn.size()), picture(pictureIn.size());
+  // Transparent logo pixels take no part in the palette; black keeps their diffused error small.
+  for (size_t i = 0; i < logo.size(); ++i) {
+    logo[i] =
+        Opaque(logoIn[i]) ? Rgba{logoIn[i].r, logoIn[i].g, logoIn[i].b, 255} : Rgba{0, 0, 0, 255};
+  }
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = OverBlack(pictureIn[i]);
+  if (IndexExactly(logo, picture, &out)) {
+    for (size_t i = 0; i < logo.size(); ++i) {
+      if (!Opaque(logoIn[i])) out.logo[i] = 0;
+    }
+    out.exact = true;
+    return out;
+  }
+  out.palette.fill({0, 0, 0, 255});
+
+  std::map<uint32_t, unsigned> counts;
+  const auto count = [&](const Rgba& c) { ++counts[uint32_t{c.r} << 16 | c.g << 8 | c.b]; };
+  for (size_t i = 0; i < logo.size(); ++i) {
+    if (Opaque(logoIn[i])) count(logo[i]);
+  }
+  for (const auto& c : picture) count(c);
+  std::vector<liq_histogram_entry> entries;
+  for (const auto& [rgb, n] : counts) {
+    entries.push_back({{static_cast<unsigned char>(rgb >> 16), static_cast<unsigned char>(rgb >> 8),
+                        static_cast<unsigned char>(rgb), 255},
+                       n});
+  }
+
+  LiqPtr<liq_attr> attr(liq_attr_create());
+  if (!attr) throw PackError("out of memory");
+  liq_set_max_colors(attr.get(), 255);
+  liq_set_min_posterization(attr.get(), 2);  // the DAC keeps 6 bits of each component
+  LiqPtr<liq_histogram> histogram(liq_histogram_create(attr.get()));
+  liq_result* raw = nullptr;
+  if (!histogram ||
+      liq_histogram_add_colors(histogram.get(), attr.get(), entries.data(),
+                               static_cast<int>(entries.size()), 0) != LIQ_OK ||
+      liq_histogram_quantize(histogram.get(), attr.get(), &raw) != LIQ_OK) {
+    throw PackError("the colour quantisation failed");
+  }
+  LiqPtr<liq_result> result(raw);
+  liq_set_dithering_level(result.get(), 1.0f);
+  Remap(result.get(), attr.get(), logo, LogoSide, LogoSide, out.logo);
+  Remap(result.get(), attr.get(), picture, PictureWidth, PictureHeight, out.picture);
+  const liq_palette* palette = liq_get_palette(result.get());
+  for (unsigned i = 0; i < palette->count && i < 255; ++i) {
+    const liq_color& c = palette->entries[i];
+    out.palette[i + 1] = {c.r, c.g, c.b, 255};
+  }
+  for (size_t i = 0; i < logo.size(); ++i) {
+    if (!Opaque(logoIn[i])) out.logo[i] = 0;
+  }
+  return out;
+}
+
+[[noreturn]] void FailWithErrno(const std::string& path, const char* what, int error) {
+  throw PackError(path + ": " + what + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* source) {
+  Assets assets;
+  assets.logo.resize(LogoBytes);
+  assets.picture.resize(PictureBytes);
+  Indexed indexed;
+  if (SharePalette(logo, picture)) {
+    indexed.palette = PaddedPalette(picture);
+    indexed.logo = logo.indices;
+    const auto logoPalette = PaddedPalette(logo);
+    for (auto& index : indexed.logo) {
+      if (logoPalette[index].a < 128) index = 0;
+    }
+    indexed.picture = picture.indices;
+    if (source) *source = PaletteSource::Shared;
+  } else {
+    indexed = Quantise(logo.rgba, picture.rgba);
+    if (source) {
+      *source = indexed.exact ? PaletteSource::Exact : PaletteSource::Quantised;
+    }
+  }
+  for (uint32_t y = 0; y < LogoSide; ++y) {
+    for (uint32_t x = 0; x < LogoSide; ++x) {
+      assets.logo[x * LogoSide + y] = indexed.logo[y * LogoSide + x];
+    }
+  }
+  for (int i = 0; i < 256; ++i) {
+    assets.palette[3 * i] = SixBit(indexed.palette[i].r);
+    assets.palette[3 * i + 1] = SixBit(indexed.palette[i].g);
+    assets.palette[3 * i + 2] = SixBit(indexed.palette[i].b);
+  }
+  assets.picture = indexed.picture;
+  return assets;
+}
+
+std::vector<uint8_t> EncodeDataFile(const Assets& assets) {
+  std::vector<uint8_t> bytes(BlockOffset, 0);
+  std::copy_n(HeaderText, sizeof HeaderText - 1, bytes.begin());
+  bytes.insert(bytes.end(), assets.logo.begin(), assets.logo.end());
+  bytes.insert(bytes.end(), assets.palette.begin(), assets.palette.end());
+  bytes.insert(bytes.end(), assets.picture.begin(), assets.picture.end());
+  return bytes;
+}
+
+Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path) {
+  if (bytes.size() < DataFileBytes) {
+    throw PackError(path + ": too short for the pictures (" + std::to_string(bytes.size()) +
+                    " bytes; the data file has " + std::to_string(DataFileBytes) + ")");
+  }
+  Assets assets;
+  auto at = bytes.begin() + BlockOffset;
+  assets.logo.assign(at, at + LogoBytes);
+  at += LogoBytes;
+  std::copy_n(at, PaletteBytes, assets.palette.begin());
+  at += PaletteBytes;
+  assets.picture.assign(at, at + PictureBytes);
+  return assets;
+}
+
+namespace {
+
+std::array<Rgba, 256> EightBitPalette(const Assets& assets) {
+  std::array<Rgba, 256> palette;
+  for (int i = 0; i < 256; ++i) {
+    palette[i] = {EightBit(assets.palette[3 * i]), EightBit(assets.palette[3 * i + 1]),
+                  EightBit(assets.palette[3 * i + 2]), 255};
+  }
+  return palette;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeLogoPng(const Assets& assets) {
+  std::vector<uint8_t> rows(LogoBytes);
+  for (uint32_t x = 0; x < LogoSide; ++x) {
+    for (uint32_t y = 0; y < LogoSide; ++y) rows[y * LogoSide + x] = assets.logo[x * LogoSide + y];
+  }
+  return EncodeIndexedPng(LogoSide, LogoSide, rows, EightBitPalette(assets), true);
+}
+
+std::vector<uint8_t> EncodePicturePng(const Assets& assets) {
+  return EncodeIndexedPng(PictureWidth, PictureHeight, assets.picture, EightBitPalette(assets),
+                          false);
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) FailWithErrno(path, "cannot write", errno);
+  const auto give_up = [&](int error) {
+    close(fd);
+    unlink(temporary.c_str());
+    FailWithErrno(path, "cannot write", error);
+  };
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, 0666 & ~mask) != 0) give_up(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) give_up(errno);
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) give_up(errno);
+  if (close(fd) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    FailWithErrno(path, "cannot write", error);
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    FailWithErrno(path, "cannot write", error);
+  }
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) FailWithErrno(path, "cannot open", errno);
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[65536];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  if (std::ferror(file.get())) FailWithErrno(path, "cannot read", errno);
+  return bytes;
+}
+
+namespace {
+
+int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& output,
+         std::ostream& out) {
+  const RequiredSize logoSize{LogoSide, LogoSide, "the logo"};
+  const RequiredSize pictureSize{PictureWidth, PictureHeight, "the background picture"};
+  const Picture logo = ReadPng(logoPath, &logoSize);
+  const Picture picture = ReadPng(picturePath, &pictureSize);
+  PaletteSource source;
+  const Assets assets = BuildAssets(logo, picture, &source);
+  WriteFileAtomically(output, EncodeDataFile(assets));
+  const char* how = source == PaletteSource::Shared  ? "their shared palette"
+                    : source == PaletteSource::Exact ? "the colours they use"
+                                                     : "a palette quantised to 255 colours";
+  out << output << ": logo and background picture packed with " << how << "\n";
+  return 0;
+}
+
+int Unpack(const std::string& dataFile, const std::string& directory, std::ostream& out) {
+  const Assets assets = DecodeDataFile(ReadWholeFile(dataFile), dataFile);
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) throw PackError(directory + ": cannot create the directory: " + error.message());
+  const std::string logoPath = (std::filesystem::path(directory) / "logo.png").string();
+  const std::string picturePath = (std::filesystem::path(directory) / "background.png").string();
+  WriteFileAtomically(logoPath, EncodeLogoPng(assets));
+  WriteFileAtomically(picturePath, EncodePicturePng(assets));
+  out << logoPath << ", " << picturePath << ": unpacked from " << dataFile << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const auto usageError = [&](const std::string& problem) {
+    err << "kelvaro-pack: " << problem << "\n" << Usage;
+    return 2;
+  };
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    out << Usage;
+    return 0;
+  }
+  try {
+    if (!args.empty() && args[0] == "--unpack") {
+      if (args.size() != 3) return usageError("--unpack takes a data file and a directory");
+      return Unpack(args[1], args[2], out);
+    }
+    std::vector<std::string> inputs;
+    std::string output;
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] == "-o") {
+        if (i + 1 == args.size()) return usageError("-o needs the name of the output file");
+        output = args[++i];
+      } else if (args[i].size() > 1 && args[i][0] == '-') {
+        return usageError("unknown option " + args[i]);
+      } else {
+        inputs.push_back(args[i]);
+      }
+    }
+    if (inputs.size() != 2) return usageError("give the logo and the background picture");
+    if (output.empty()) return usageError("give the output file with -o");
+    return Pack(inputs[0], inputs[1], output, out);
+  } catch (const PackError& error) {
+    err << "kelvaro-pack: " << error.what() << "\n";
+    return 2;
+  } catch (const std::bad_alloc&) {
+    err << "kelvaro-pack: out of memory\n";
+    return 2;
+  }
+}
+
+}  // namespace kelvaro_pack

@@ -1,0 +1,65 @@
+// The data file of the intro: a short text, padding, then the logo, the palette and the picture
+// at byte 61344. Packing from PNG files, unpacking back to them, and the command line.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "png_io.h"
+
+namespace kelvaro_pack {
+
+constexpr uint32_t LogoSide = 143;
+constexpr uint32_t PictureWidth = 320;
+constexpr uint32_t PictureHeight = 200;
+constexpr size_t BlockOffset = 61344;
+constexpr size_t LogoBytes = LogoSide * LogoSide;
+constexpr size_t PaletteBytes = 768;
+constexpr size_t PictureBytes = PictureWidth * PictureHeight;
+constexpr size_t DataFileBytes = BlockOffset + LogoBytes + PaletteBytes + PictureBytes;
+
+// What the intro reads, in its own layouts.
+struct Assets {
+  std::vector<uint8_t> logo;                    // column by column; 0 is transparent
+  std::array<uint8_t, PaletteBytes> palette{};  // 6-bit (red, green, blue) per entry
+  std::vector<uint8_t> picture;                 // row by row
+};
+
+// How BuildAssets arrived at the palette.
+enum class PaletteSource { Shared, Exact, Quantised };
+
+// DAC levels: 8-bit components to 6 bits and back, rounded to nearest (no ties can occur).
+constexpr uint8_t SixBit(uint8_t c) {
+  return static_cast<uint8_t>((c * 126 + 255) / 510);
+}
+constexpr uint8_t EightBit(uint8_t c) {
+  return c > 63 ? 255 : static_cast<uint8_t>((c * 510 + 63) / 126);
+}
+
+// Two indexed pictures with one palette are taken as they are; anything else is reduced to
+// index 0 (transparent, black) plus at most 255 colours. Logo pixels with alpha below 128 become
+// index 0 and no other logo pixel does. The pictures must have the right sizes already.
+Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* source = nullptr);
+
+// The whole data file, DataFileBytes long.
+std::vector<uint8_t> EncodeDataFile(const Assets& assets);
+// Reads the block back; throws PackError naming `path` when the bytes are too few.
+Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path);
+
+// Indexed PNGs of the logo (entry 0 transparent) and of the picture, with the palette.
+std::vector<uint8_t> EncodeLogoPng(const Assets& assets);
+std::vector<uint8_t> EncodePicturePng(const Assets& assets);
+
+// Writes a temporary file beside `path` and renames it into place, so that a failure never
+// leaves a partly written file under that name; throws PackError naming `path`.
+void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadWholeFile(const std::string& path);
+
+// The command line: "LOGO.png BACKGROUND.png -o OUT" or "--unpack DATAFILE DIR". Returns the
+// exit status: 0, or 2 after one message on `err`.
+int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace kelvaro_pack
