@@ -159,11 +159,7 @@ void PaintRing(Image& logo, double inner, double outer) {
     for (int x = 0; x < Size; ++x) {
       const Vec d = PixelCentre(x, y) - Vec{Centre, Centre};
       const double r = Length(d);
-      if (r < inner - 1 || r > outer + 1) continue;
-      if (r > outer) {
-        logo.At(x, y) = OutlineIndex;
-        continue;
-      }
+      if (r < inner - 1 || r > outer) continue;
       if (r < inner) {
         logo.At(x, y) = uint8_t(ramps::Dark.first);
         continue;
@@ -290,11 +286,28 @@ void PaintGlint(Image& logo, int cx, int cy, int arm) {
   }
 }
 
+// Closes the whole shape with the dark outline wherever a light texel would meet transparency.
+void OutlineRim(Image& logo) {
+  Image rim(Size, Size);
+  for (int y = 0; y < Size; ++y) {
+    for (int x = 0; x < Size; ++x) {
+      if (logo.At(x, y) != 0) continue;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (logo.Inside(x + dx, y + dy) && logo.At(x + dx, y + dy) > ramps::Dark.Last())
+            rim.At(x, y) = 1;
+    }
+  }
+  for (int y = 0; y < Size; ++y)
+    for (int x = 0; x < Size; ++x)
+      if (rim.At(x, y)) logo.At(x, y) = OutlineIndex;
+}
+
 }  // namespace
 
 Image MakeLogo() {
   Image logo(Size, Size);
-  const double ringInner = 62, ringOuter = 70.4;
+  const double ringInner = 62, ringOuter = 69.8;
   PaintSky(logo, ringInner);
   PaintCompass(logo);
   PaintRing(logo, ringInner, ringOuter);
@@ -308,6 +321,7 @@ Image MakeLogo() {
   PaintGlint(logo, 118, 49, 3);
   PaintGlint(logo, 35, 84, 3);
   PaintGlint(logo, 24, 24, 5);
+  OutlineRim(logo);
   return logo;
 }
 
