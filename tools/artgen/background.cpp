@@ -115,12 +115,12 @@ int FloorPixel(int x, int y) {
   const double line = std::max(row, column);
   const double haze = std::exp(-dy / 9);
 
-  // The sun's reflection: thin broken streaks in a column under the sun.
-  const double spread = 30 + 0.5 * dy;
-  const double reflection = std::exp(-std::pow((x + 0.5 - SunX) / spread, 2)) * std::exp(-dy / 40);
-  const double streak = Noise(x / 26.0, y * 0.8, 41) * (0.6 + 0.4 * Noise(x / 5.0, y, 43));
-  if (line < 0.3 && reflection * streak > 0.2) {
-    return ramps::Sun.Dithered(0.15 + 0.75 * reflection * streak, Bayer(x, y));
+  // The sun's reflection: thin broken streaks, one row each, in a column under the sun.
+  const double spread = 26 + 0.55 * dy;
+  const double reflection = std::exp(-std::pow((x + 0.5 - SunX) / spread, 2)) * std::exp(-dy / 45);
+  const double streak = (Hash2(0, y, 41) > 0.35 ? 1.0 : 0.0) * Noise(x / 14.0 + y * 3.7, y, 43);
+  if (line < 0.3 && reflection * streak > 0.22) {
+    return ramps::Sun.Dithered(0.25 + 0.8 * reflection * streak, Bayer(x, y));
   }
   const double floor = 0.05 + 0.28 * haze + 0.05 * Fbm(x / 14.0, y / 4.0, 53) + 0.1 * reflection;
   const double near = Clamp01(dy / 50);
@@ -216,7 +216,7 @@ void PaintMoon(Image& picture) {
       const double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
       const double lit = std::max(0.0, -0.6 * nx + 0.5 * ny + 0.62 * nz);
       const double craters = Fbm(x / 3.0, y / 3.0, 97);
-      const double level = 0.08 + 0.85 * lit * (0.75 + 0.5 * (craters - 0.5));
+      const double level = 0.2 + 0.8 * lit * (0.8 + 0.6 * (craters - 0.5));
       picture.At(x, y) = uint8_t(ramps::Mountain.Dithered(level, Bayer(x, y)));
     }
   }

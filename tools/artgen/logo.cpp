@@ -107,20 +107,34 @@ void PaintSky(Image& logo, double radius) {
   }
 }
 
-// Eight points: the four long ones in blue chrome, the diagonals in gold; one half of each
-// point lit, the other in shade, as on an engraved compass rose.
+// Four long points in blue chrome, one half of each lit and the other in shade, as on an
+// engraved compass rose, inside a dial of ticks that shows the emblem turning.
 void PaintCompass(Image& logo) {
   struct Point {
     double degrees, length, halfWidth;
     Ramp ramp;
   };
   const Point points[] = {
-      {45, 40, 8, ramps::ChromeGold},   {135, 40, 8, ramps::ChromeGold},
-      {225, 40, 8, ramps::ChromeGold},  {315, 40, 8, ramps::ChromeGold},
-      {0, 59, 10, ramps::ChromeBlue},   {90, 59, 10, ramps::ChromeBlue},
-      {180, 59, 10, ramps::ChromeBlue}, {270, 59, 10, ramps::ChromeBlue},
+      {0, 59, 10, ramps::ChromeBlue},
+      {90, 59, 10, ramps::ChromeBlue},
+      {180, 59, 10, ramps::ChromeBlue},
+      {270, 59, 10, ramps::ChromeBlue},
   };
   Image mask(Size, Size);
+  for (int y = 0; y < Size; ++y) {
+    for (int x = 0; x < Size; ++x) {
+      const Vec d = PixelCentre(x, y) - Vec{Centre, Centre};
+      const double r = Length(d);
+      const double degrees = std::atan2(d.y, d.x) * 180 / M_PI + 360;
+      const double offTick = std::abs(std::fmod(degrees + 5, 10.0) - 5);
+      const bool major = std::abs(std::fmod(degrees + 15, 30.0) - 15) < 1.2;
+      if (r > 59.2 && r < 60.4) {
+        logo.At(x, y) = uint8_t(ramps::ChromeBlue.At(0.45 - 0.25 * d.y / r));
+      } else if (r > (major ? 51.5 : 55) && r < 59.2 && (major || offTick * r * M_PI / 180 < 0.6)) {
+        logo.At(x, y) = uint8_t(ramps::ChromeBlue.At((major ? 0.6 : 0.42) - 0.2 * d.y / r));
+      }
+    }
+  }
   for (const Point& point : points) {
     const double a = point.degrees * M_PI / 180;
     const Vec u{std::cos(a), std::sin(a)}, n{-u.y, u.x};
@@ -170,7 +184,8 @@ void PaintRing(Image& logo, double inner, double outer) {
       const double diffuse = std::max(0.0, nx * light.x + ny * light.y + nz * lz);
       const double spec = std::pow(diffuse, 18);
       const double grooves = 0.05 * std::sin(std::atan2(d.y, d.x) * 48);
-      logo.At(x, y) = uint8_t(ramps::ChromeGold.At(0.1 + 0.7 * diffuse + 0.3 * spec + grooves));
+      logo.At(x, y) =
+          uint8_t(ramps::ChromeGold.At(0.04 + 0.8 * std::pow(diffuse, 1.6) + 0.4 * spec + grooves));
     }
   }
   for (int i = 0; i < 12; ++i) {
