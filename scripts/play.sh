@@ -6,4 +6,4 @@ source scripts/packages.sh
 scripts/deps.sh "${BUILD_PACKAGES[@]}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=OFF -DKELVARO_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)"
-cd build && exec ./kelvaro
+cd build && exec ./src/kelvaro
