@@ -36,12 +36,22 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
   ASSERT_GE(events.size(), expectedStart.size());
   EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 6), expectedStart);
 
-  const auto collapsed = Collapse(LogWithout(events, {"upload"}));
-  const std::vector<std::string> expected = {
+  const auto collapsed = Collapse(events);
+  std::vector<std::string> expected = {
       "break off", "clear screen", "alloc 64000 x2", "mode 13h", "music start polling=0 chaining=0",
-      // Placeholder fades set the palette at once; the fade issue replaces these waits.
-      "wait 500", "frame 0", "key 27", "music fade", "mode 03h", "wait 500", "music stop",
-      "exit 0"};
+      "upload"};
+  // Every fade pass waits first and uploads after.
+  const auto fadePasses = [&expected](int passes) {
+    for (int pass = 0; pass < passes; ++pass) {
+      expected.push_back("wait 30");
+      expected.push_back("upload");
+    }
+  };
+  fadePasses(64);
+  for (const char* line : {"wait 500", "frame 0", "key 27", "music fade"}) expected.push_back(line);
+  fadePasses(64 + 64);
+  for (const char* line : {"mode 03h", "wait 500", "music stop", "exit 0"})
+    expected.push_back(line);
   EXPECT_EQ(collapsed, expected);
   EXPECT_EQ(vm.framesDrawn, 1);
   EXPECT_EQ(vm.text().RowText(2), "This intro was made for the Brannoch BBS.");
