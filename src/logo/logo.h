@@ -10,6 +10,8 @@ extern uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][143];
 
 void BuildTexCoordTable();
 void DrawRotatedLogo();
+// The same picture drawn line by line with DrawTexturedSpan alone, as the check of the above.
+void DrawRotatedLogoReference();
 void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow);
 void StepLogoMotion();
 void StepLogoAngle();

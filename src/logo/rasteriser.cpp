@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,7 +85,7 @@ void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow) {
   }
 }
 
-void DrawRotatedLogo() {
+void DrawRotatedLogoReference() {
   const LogoGeometry g =
       ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
   frameSpan = g.span;
@@ -112,6 +113,101 @@ void DrawRotatedLogo() {
         x = static_cast<int16_t>(x + stepX);
         error = static_cast<int16_t>(error - length);
       }
+    }
+  }
+}
+
+namespace {
+
+// The shape every line of the frame shares: where pixel i lies from the line's start, and the
+// logo column it shows (as the offset of that column in the logo).
+int32_t spanPixelOffsets[LogoSize];
+int16_t spanTexelColumns[LogoSize];
+
+void TraceFrameSpan(const LogoGeometry& g) {
+  const int16_t lengthX = Abs16(g.span.x);
+  const int16_t lengthY = Abs16(g.span.y);
+  const int16_t stepX = g.span.x < 0 ? -1 : 1;
+  const int32_t stepY = g.span.y < 0 ? -ScreenWidth : ScreenWidth;
+  const bool xMajor = g.spanXMajor;
+  const int16_t major = xMajor ? lengthX : lengthY;
+  const int16_t minor = xMajor ? lengthY : lengthX;
+  const int32_t majorStep = xMajor ? stepX : stepY;
+  const int32_t minorStep = xMajor ? stepY : stepX;
+  int32_t offset = 0;
+  int16_t error = 0;
+  for (int i = 0; i <= major; ++i) {
+    spanPixelOffsets[i] = offset;
+    spanTexelColumns[i] = static_cast<int16_t>(TexCoord(major, i) * LogoSize);
+    offset += majorStep;
+    error = static_cast<int16_t>(error + minor);
+    if (error >= major) {
+      offset += minorStep;
+      error = static_cast<int16_t>(error - major);
+    }
+  }
+}
+
+// One line wholly inside the frame, fill neighbours included: no clipping needed. A transparent
+// texel writes back what is there; the stores need no branch on the logo's shape.
+void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length, int fillStep) {
+  const int start = startY * ScreenWidth + startX;
+  uint8_t* const line = workFrame + start;
+  const uint8_t* const backgroundLine = backgroundFrame + start;
+  const uint8_t* const texels = logoImage.data() + logoRow;
+  for (int i = 0; i <= length; ++i) {
+    const uint8_t colour = texels[spanTexelColumns[i]];
+    const int pixel = spanPixelOffsets[i];
+    line[pixel] = colour != 0 ? colour : line[pixel];
+    const int neighbour = pixel + fillStep;
+    const uint8_t there = line[neighbour];
+    line[neighbour] = colour != 0 && there == backgroundLine[neighbour] ? colour : there;
+  }
+}
+
+}  // namespace
+
+void DrawRotatedLogo() {
+  const LogoGeometry g =
+      ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
+  frameSpan = g.span;
+  TraceFrameSpan(g);
+  const int length = g.length;
+  const int fillStep = g.spanXMajor ? ScreenWidth : 1;
+  // The box that a line and its fill neighbours cover, from the line's start.
+  const int left = std::min<int>(0, g.span.x);
+  const int right = std::max<int>(0, g.span.x) + (g.spanXMajor ? 0 : 1);
+  const int top = std::min<int>(0, g.span.y);
+  const int bottom = std::max<int>(0, g.span.y) + (g.spanXMajor ? 1 : 0);
+
+  const int16_t stepX = g.first.x > g.second.x ? -1 : 1;
+  const int16_t stepY = g.first.y > g.second.y ? -1 : 1;
+  const int16_t minor = g.edgeXMajor ? Abs16(g.edge.y) : Abs16(g.edge.x);
+  int16_t x = g.first.x;
+  int16_t y = g.first.y;
+  int16_t error = 0;
+  for (int k = 0; k <= length; ++k) {
+    const uint8_t logoRow = TexCoord(length, k);
+    const bool inside = x + left >= 0 && x + right < ScreenWidth && y + top >= 0 &&
+                        y + bottom < ScreenHeight;
+    if (inside) {
+      DrawInsideSpan(x, y, logoRow, length, fillStep);
+    } else {
+      DrawTexturedSpan(x, y, logoRow);
+    }
+    if (g.edgeXMajor) {
+      x = static_cast<int16_t>(x + stepX);
+    } else {
+      y = static_cast<int16_t>(y + stepY);
+    }
+    error = static_cast<int16_t>(error + minor);
+    if (error >= length) {
+      if (g.edgeXMajor) {
+        y = static_cast<int16_t>(y + stepY);
+      } else {
+        x = static_cast<int16_t>(x + stepX);
+      }
+      error = static_cast<int16_t>(error - length);
     }
   }
 }

@@ -1,5 +1,12 @@
 #include "zoom/zoom.h"
 
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "platform/machine.h"
 #include "state.h"
 
@@ -24,7 +31,10 @@ void BuildZoomWidthTable() {
   }
 }
 
-void ZoomBlit() {
+namespace {
+
+// The spec'd walk, pixel by pixel. Also the check of the faster copies.
+void ZoomBlitStepped() {
   const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
   uint8_t* screen = platform::vga().ScreenMemory();
   uint16_t rowStart = ZoomOffsetTable[introState.zoomLevel];
@@ -56,6 +66,113 @@ void ZoomBlit() {
     ++row;
     rowStart = static_cast<uint16_t>(rowStart + ScreenWidth);
   }
+}
+
+// Every window row of a level maps onto its screen line the same way, so one map serves all:
+// the window column each screen column shows.
+uint16_t columnSource[ScreenWidth];
+
+void MapColumns(const uint8_t* widths) {
+  int x = 0;
+  for (uint16_t column = 0; x < ScreenWidth; ++column) {
+    columnSource[x++] = column;
+    if (widths[column] == 2 && x < ScreenWidth) columnSource[x++] = column;
+  }
+}
+
+// Calls copyLine(source row, screen line) for every window row, then repeats the line below
+// for a row of height 2 (into the spare line 200 for a last row that begins on line 199).
+template <typename CopyLine>
+void ForEachWindowRow(const uint8_t* widths, CopyLine copyLine) {
+  uint8_t* screen = platform::vga().ScreenMemory();
+  const uint8_t* source = workFrame + ZoomOffsetTable[introState.zoomLevel];
+  for (int line = 0, row = 0; line < ScreenHeight; ++row, source += ScreenWidth) {
+    uint8_t* dest = screen + line * ScreenWidth;
+    copyLine(source, dest);
+    if (widths[row] == 2) std::memcpy(dest + ScreenWidth, dest, ScreenWidth);
+    line += widths[row];
+  }
+}
+
+void ZoomBlitGathered() {
+  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
+  MapColumns(widths);
+  ForEachWindowRow(widths, [](const uint8_t* source, uint8_t* dest) {
+    for (int x = 0; x < ScreenWidth; ++x) dest[x] = source[columnSource[x]];
+  });
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define KELVARO_ZOOM_SHUFFLE 1
+
+// Sixteen screen pixels come from at most sixteen neighbouring window columns: one unaligned
+// load and one shuffle each. The loads are kept inside the window row's frame line.
+constexpr int ChunkCount = ScreenWidth / 16;
+uint16_t chunkSource[ChunkCount];
+alignas(16) uint8_t chunkShuffle[ScreenWidth];
+
+__attribute__((target("ssse3"))) void ShuffleLine(const uint8_t* source, uint8_t* dest) {
+  for (int chunk = 0; chunk < ChunkCount; ++chunk) {
+    const __m128i pixels =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + chunkSource[chunk]));
+    const __m128i shuffle =
+        _mm_load_si128(reinterpret_cast<const __m128i*>(chunkShuffle + chunk * 16));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + chunk * 16),
+                     _mm_shuffle_epi8(pixels, shuffle));
+  }
+}
+
+void ZoomBlitShuffled() {
+  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
+  MapColumns(widths);
+  const int lastLoad = ScreenWidth - 16 - ZoomOffsetTable[introState.zoomLevel] % ScreenWidth;
+  for (int chunk = 0; chunk < ChunkCount; ++chunk) {
+    const int first = std::min<int>(columnSource[chunk * 16], lastLoad);
+    chunkSource[chunk] = static_cast<uint16_t>(first);
+    for (int i = 0; i < 16; ++i)
+      chunkShuffle[chunk * 16 + i] = static_cast<uint8_t>(columnSource[chunk * 16 + i] - first);
+  }
+  ForEachWindowRow(widths, ShuffleLine);
+}
+#endif
+
+}  // namespace
+
+bool ZoomCopyAvailable(ZoomCopy copy) {
+  switch (copy) {
+    case ZoomCopy::Stepped:
+    case ZoomCopy::Gathered:
+      return true;
+    case ZoomCopy::Shuffled:
+#ifdef KELVARO_ZOOM_SHUFFLE
+      return __builtin_cpu_supports("ssse3");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+void ZoomBlitWith(ZoomCopy copy) {
+  switch (copy) {
+    case ZoomCopy::Stepped:
+      ZoomBlitStepped();
+      return;
+    case ZoomCopy::Gathered:
+      ZoomBlitGathered();
+      return;
+    case ZoomCopy::Shuffled:
+#ifdef KELVARO_ZOOM_SHUFFLE
+      ZoomBlitShuffled();
+#endif
+      return;
+  }
+}
+
+void ZoomBlit() {
+  static const ZoomCopy fastest =
+      ZoomCopyAvailable(ZoomCopy::Shuffled) ? ZoomCopy::Shuffled : ZoomCopy::Gathered;
+  ZoomBlitWith(fastest);
 }
 
 void StepZoom() {

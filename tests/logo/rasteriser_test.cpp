@@ -107,12 +107,13 @@ std::vector<uint8_t> OracleFrame(int angle, int centerX, int centerY,
   return frame;
 }
 
-std::vector<uint8_t> Draw(Canvas& canvas, int16_t angle, int16_t centerX, int16_t centerY) {
+std::vector<uint8_t> Draw(Canvas& canvas, int16_t angle, int16_t centerX, int16_t centerY,
+                          void (*draw)() = DrawRotatedLogo) {
   canvas.CopyBackgroundToWork();
   introState.angle = angle;
   introState.centerX = centerX;
   introState.centerY = centerY;
-  DrawRotatedLogo();
+  draw();
   return canvas.Work();
 }
 
@@ -210,12 +211,14 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
     for (const auto& centre : centres) {
       SCOPED_TRACE(centre.what);
       for (int angle : angles) {
-        const auto drawn = Draw(canvas, static_cast<int16_t>(angle), centre.x, centre.y);
-        ASSERT_EQ(FirstDifference(drawn, OracleFrame(angle, centre.x, centre.y, background)),
-                  "none")
-            << "angle " << angle;
-        ASSERT_EQ(FirstDifference(canvas.Background(), background), "none")
-            << "backgroundFrame written at angle " << angle;
+        const auto expected = OracleFrame(angle, centre.x, centre.y, background);
+        for (auto draw : {DrawRotatedLogo, DrawRotatedLogoReference}) {
+          SCOPED_TRACE(draw == DrawRotatedLogo ? "DrawRotatedLogo" : "line by line");
+          const auto drawn = Draw(canvas, static_cast<int16_t>(angle), centre.x, centre.y, draw);
+          ASSERT_EQ(FirstDifference(drawn, expected), "none") << "angle " << angle;
+          ASSERT_EQ(FirstDifference(canvas.Background(), background), "none")
+              << "backgroundFrame written at angle " << angle;
+        }
       }
     }
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "logo/canvas.h"
@@ -118,33 +119,55 @@ void FillWorkFrame() {
       workFrame[y * 320 + x] = static_cast<uint8_t>((x * 3 + y * 7) % 251);
 }
 
+// True when the last window row begins on line 199 with height 2.
+bool SpillsBelowTheScreen(int level) {
+  for (int k = 0; k < 200; ++k)
+    if (WindowStart(level, k) == 199 && WindowStart(level, k + 1) == 201) return true;
+  return false;
+}
+
 TEST_F(ZoomTest, EveryLevelShowsItsWindowAndSpillsOnlyIntoTheSpareLine) {
   FillWorkFrame();
-  const std::vector<int> usedSpilling = {9, 14, 18, 27, 50, 51, 58, 62, 69, 83, 86, 93, 95};
-  std::vector<int> spilling;
+  struct Copy {
+    const char* what;
+    void (*blit)();
+    bool available;
+  };
+  const Copy copies[] = {
+      {"ZoomBlit", ZoomBlit, true},
+      {"stepped", [] { ZoomBlitWith(ZoomCopy::Stepped); }, true},
+      {"gathered", [] { ZoomBlitWith(ZoomCopy::Gathered); }, true},
+      {"shuffled", [] { ZoomBlitWith(ZoomCopy::Shuffled); }, ZoomCopyAvailable(ZoomCopy::Shuffled)},
+  };
   uint8_t* screen = canvas.Screen();
   for (int level = 0; level < ZoomLevelCount; ++level) {
     SCOPED_TRACE(testing::Message() << "level " << level);
-    std::fill(screen, screen + platform::Vga::ScreenMemoryBytes, 0xEE);
     introState.zoomLevel = static_cast<int16_t>(level);
-    ZoomBlit();
-    EXPECT_EQ(FirstDifference(screen, ExpectedScreen(level).data(), FrameBytes), "none");
-    // The last window row begins on line 199 with height 2 exactly at these levels.
-    bool spills = false;
-    for (int k = 0; k < 200; ++k)
-      spills = spills || (WindowStart(level, k) == 199 && WindowStart(level, k + 1) == 201);
-    if (spills) spilling.push_back(level);
-    for (int x = 0; x < 320; ++x) {
-      ASSERT_EQ(screen[FrameBytes + x], spills ? screen[FrameBytes - 320 + x] : 0xEE)
-          << "spare line, column " << x;
+    const std::vector<uint8_t> expected = ExpectedScreen(level);
+    const bool spills = SpillsBelowTheScreen(level);
+    for (const auto& copy : copies) {
+      if (!copy.available) continue;
+      SCOPED_TRACE(copy.what);
+      std::fill(screen, screen + platform::Vga::ScreenMemoryBytes, 0xEE);
+      copy.blit();
+      ASSERT_EQ(FirstDifference(screen, expected.data(), FrameBytes), "none");
+      for (int x = 0; x < 320; ++x) {
+        ASSERT_EQ(screen[FrameBytes + x], spills ? screen[FrameBytes - 320 + x] : 0xEE)
+            << "spare line, column " << x;
+      }
     }
   }
-  EXPECT_EQ(spilling.size(), 28u);
-  std::vector<int> spillingUsed;
+}
+
+TEST_F(ZoomTest, LevelsThatSpillIntoTheSpareLine) {
+  std::vector<int> spilling, spillingUsed;
+  for (int level = 0; level < ZoomLevelCount; ++level)
+    if (SpillsBelowTheScreen(level)) spilling.push_back(level);
   for (int level : spilling)
     if (std::find(PulseCycle.begin(), PulseCycle.end(), level) != PulseCycle.end())
       spillingUsed.push_back(level);
-  EXPECT_EQ(spillingUsed, usedSpilling);
+  EXPECT_EQ(spilling.size(), 28u);
+  EXPECT_EQ(spillingUsed, (std::vector<int>{9, 14, 18, 27, 50, 51, 58, 62, 69, 83, 86, 93, 95}));
 }
 
 TEST_F(ZoomTest, TellingPixelsOfLevels0150And100) {
