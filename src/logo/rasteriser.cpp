@@ -188,8 +188,8 @@ void DrawRotatedLogo() {
   int16_t error = 0;
   for (int k = 0; k <= length; ++k) {
     const uint8_t logoRow = TexCoord(length, k);
-    const bool inside = x + left >= 0 && x + right < ScreenWidth && y + top >= 0 &&
-                        y + bottom < ScreenHeight;
+    const bool inside =
+        x + left >= 0 && x + right < ScreenWidth && y + top >= 0 && y + bottom < ScreenHeight;
     if (inside) {
       DrawInsideSpan(x, y, logoRow, length, fillStep);
     } else {
