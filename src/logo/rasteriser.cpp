@@ -148,8 +148,7 @@ void TraceFrameSpan(const LogoGeometry& g) {
   }
 }
 
-// One line wholly inside the frame, fill neighbours included: no clipping needed. A transparent
-// texel writes back what is there; the stores need no branch on the logo's shape.
+// One line wholly inside the frame, fill neighbours included: no clipping needed.
 void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length, int fillStep) {
   const int start = startY * ScreenWidth + startX;
   uint8_t* const line = workFrame + start;
@@ -157,11 +156,11 @@ void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length,
   const uint8_t* const texels = logoImage.data() + logoRow;
   for (int i = 0; i <= length; ++i) {
     const uint8_t colour = texels[spanTexelColumns[i]];
+    if (colour == 0) continue;
     const int pixel = spanPixelOffsets[i];
-    line[pixel] = colour != 0 ? colour : line[pixel];
+    line[pixel] = colour;
     const int neighbour = pixel + fillStep;
-    const uint8_t there = line[neighbour];
-    line[neighbour] = colour != 0 && there == backgroundLine[neighbour] ? colour : there;
+    if (line[neighbour] == backgroundLine[neighbour]) line[neighbour] = colour;
   }
 }
 
