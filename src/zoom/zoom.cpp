@@ -33,7 +33,7 @@ void BuildZoomWidthTable() {
 
 namespace {
 
-// The spec'd walk, pixel by pixel. Also the check of the faster copies.
+// The walk along the width row, pixel by pixel: the plain form, kept as the faster copies' check.
 void ZoomBlitStepped() {
   const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
   uint8_t* screen = platform::vga().ScreenMemory();
