@@ -41,7 +41,8 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
       "break off", "clear screen", "alloc 64000 x2", "mode 13h", "music start polling=0 chaining=0",
       // Placeholder fades set the palette at once; the fade issue replaces these waits.
       "wait 500", "frame 0", "key 27", "music fade", "mode 03h", "wait 500", "music stop",
-      "exit 0"};
+      // The credits: 81n - n(n+1)/2 steps for each line, n = 41 and 19.
+      "wait 3 x3809", "exit 0"};
   EXPECT_EQ(collapsed, expected);
   EXPECT_EQ(vm.framesDrawn, 1);
   EXPECT_EQ(vm.text().RowText(2), "This intro was made for the Brannoch BBS.");
