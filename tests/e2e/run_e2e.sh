@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One run of the real program as a user meets it: a window on Xvfb, a terminal in a tmux pane
 # of 80x25, a data file in a fresh directory. Usage: run_e2e.sh SCENARIO KELVARO POKE BUILD_DIR
-#   escape    Escape to the window: exit 0, the two credit lines in blue and green, the cursor
-#             below them, the terminal's settings back
+#   escape    Escape to the window: exit 0, the two credit lines in blue and green, what runs
+#             next writes on row 5 in the terminal's own colours, the terminal's settings back
 #   close     the window's close button: exit 0 at once, no credits, settings back
 #   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
 #   terminal  no display; Ctrl-C then Escape typed on the terminal, standard output a file:
@@ -22,7 +22,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL ($scenario): $*"
   echo "--- pane:"
-  "${tmux[@]}" capture-pane -p -t e2e 2>/dev/null || true
+  "${tmux[@]}" capture-pane -p -e -t e2e 2>/dev/null | cat -v || true
   exit 1
 }
 
@@ -53,7 +53,7 @@ output=""
 # a signal reaches it and nothing else), and notes its status and the settings after it.
 pane="cd '$work/run'; stty -g >'$work/stty.before';
   sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color \"$kelvaro\"'$output;
-  echo \$? >'$work/status'; stty -g >'$work/stty.after'; sleep 600"
+  echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
 "${tmux[@]}" new-session -d -s e2e -x 80 -y 25 "$pane"
 
 wait_for_file() {
@@ -94,12 +94,13 @@ case $scenario in
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     [ "$(sed -n 2p <<<"$plain")" = "$line1" ] || fail "row 2 is not the first credit line"
     [ "$(sed -n 3p <<<"$plain")" = "$line2" ] || fail "row 3 is not the second credit line"
-    [ -z "$(sed -n 1p <<<"$plain")$(sed -n 4,25p <<<"$plain" | tr -d ' \n')" ] ||
-      fail "text outside rows 2 and 3"
+    [ -z "$(sed -n 1p <<<"$plain")$(sed -n 4p <<<"$plain")" ] || fail "text on row 1 or 4"
     grep -qF $'\e[34m'"$line1" <<<"$coloured" || fail "the first line is not blue"
     grep -qF $'\e[32m'"$line2" <<<"$coloured" || fail "the second line is not green"
-    cursor=$("${tmux[@]}" display-message -p -t e2e '#{cursor_x},#{cursor_y}')
-    [ "$cursor" = "0,4" ] || fail "the cursor is at $cursor (0-based), not at column 1 of row 5"
+    [ "$(sed -n 5p <<<"$plain")" = PROMPT ] || fail "what follows does not start on row 5"
+    # The pane's capture gives attribute changes only: the last one before the prompt counts.
+    last=$(grep -aoE $'\e\\[[0-9;]*m' <<<"${coloured%%PROMPT*}" | tail -1 || true)
+    grep -qE '[[;](3[0-7]|9[0-7])[;m]' <<<"$last" && fail "the prompt is left coloured"
     ;;
   close)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
