@@ -8,5 +8,9 @@ foreach(scenario escape close term hup terminal)
   add_test(NAME e2e.${scenario}
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_e2e.sh ${scenario} $<TARGET_FILE:kelvaro>
       $<TARGET_FILE:x_window_poke> ${CMAKE_BINARY_DIR})
-  set_tests_properties(e2e.${scenario} PROPERTIES TIMEOUT 180)
+  # Under the sanitizers, the leaks that the leak check finds at exit lie in the libraries SDL
+  # loads at run time (D-Bus, the video drivers) and unloads again in SDL_Quit, so that no
+  # suppression can name them; our own code's memory is checked by the unit tests.
+  set_tests_properties(e2e.${scenario} PROPERTIES TIMEOUT 180
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
