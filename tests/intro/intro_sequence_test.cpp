@@ -50,7 +50,8 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
   fadePasses(64);
   for (const char* line : {"wait 500", "frame 0", "key 27", "music fade"}) expected.push_back(line);
   fadePasses(64 + 64);
-  for (const char* line : {"mode 03h", "wait 500", "music stop", "exit 0"})
+  // The credits: 81n - n(n+1)/2 steps of 3 ms for each line, n = 41 and 19.
+  for (const char* line : {"mode 03h", "wait 500", "music stop", "wait 3 x3809", "exit 0"})
     expected.push_back(line);
   EXPECT_EQ(collapsed, expected);
   EXPECT_EQ(vm.framesDrawn, 1);

@@ -1,0 +1,37 @@
+#include "credits/credits.h"
+
+#include "platform/machine.h"
+
+std::string creditLine;
+
+void StoreCreditLine(std::string_view text) {
+  creditLine.assign(text.substr(0, CreditLineCapacity));
+}
+
+void SlideInText(uint8_t row, uint8_t color) {
+  auto& console = platform::console();
+  console.SetTextColor(color);
+  const int length = static_cast<int>(creditLine.size());
+  for (int i = 1; i <= length; ++i) {
+    // Character i starts at the last column and steps left to its own; the blank behind it
+    // wipes the cell it has just left.
+    for (int x = SlideStartColumn; x >= i; --x) {
+      console.GotoXY(x, row);
+      const char step[2] = {creditLine[i - 1], ' '};
+      console.Write(std::string_view(step, 2));
+      platform::clock().Delay(SlideStepDelayMs);
+    }
+  }
+}
+
+void ShowCredits() {
+  auto& console = platform::console();
+  console.WriteLine();
+  StoreCreditLine("This intro was made for the Brannoch BBS.");
+  SlideInText(2, 1);
+  StoreCreditLine("Code by: Tovemark. ");
+  SlideInText(3, 2);
+  // The cursor ends at column 1 of row 5, so whatever runs next writes below the credits.
+  console.WriteLine();
+  console.WriteLine();
+}

@@ -1,0 +1,282 @@
+#include "platform/sdl/sdl_machine.h"
+
+#include <SDL.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/machine.h"
+#include "platform/posix/heap_memory.h"
+#include "platform/posix/host_process.h"
+#include "platform/posix/posix_files.h"
+#include "platform/sdl/sdl_display.h"
+#include "platform/sdl/sdl_frame.h"
+#include "platform/sdl/sdl_music.h"
+#include "platform/terminal/key_translation.h"
+#include "platform/terminal/raw_terminal.h"
+#include "platform/terminal/terminal_console.h"
+
+namespace platform::sdl {
+
+namespace {
+
+static_assert(SDL_SCANCODE_A == HidKey::A && SDL_SCANCODE_Z == HidKey::Z);
+static_assert(SDL_SCANCODE_RETURN == HidKey::Enter && SDL_SCANCODE_ESCAPE == HidKey::Escape);
+static_assert(SDL_SCANCODE_F1 == HidKey::F1 && SDL_SCANCODE_F12 == HidKey::F12);
+static_assert(SDL_SCANCODE_INSERT == HidKey::Insert && SDL_SCANCODE_UP == HidKey::Up);
+static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter);
+static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == HidKey::RightGui);
+
+// Input is looked at this often while a wait runs, so that a close or a signal ends it at once.
+constexpr int64_t PumpIntervalNs = 5'000'000;
+
+volatile sig_atomic_t pendingSignal = 0;
+
+void OnTerminationSignal(int signal) {
+  pendingSignal = signal;
+}
+
+int64_t NowNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void SleepUntil(int64_t deadlineNs) {
+  const timespec until{static_cast<time_t>(deadlineNs / 1'000'000'000),
+                       static_cast<long>(deadlineNs % 1'000'000'000)};
+  // A signal cuts the sleep short; the caller looks at it and sleeps on if it must.
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
+}
+
+void WriteStandardOutput(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
+class Host;
+
+class RealVga : public Vga {
+ public:
+  explicit RealVga(Host& host) : host_(host) {}
+
+ protected:
+  void OnModeSet(uint8_t mode) override;
+
+ private:
+  Host& host_;
+};
+
+class RealKeyboard : public Keyboard {
+ public:
+  explicit RealKeyboard(Host& host) : host_(host) {}
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+
+ private:
+  Host& host_;
+};
+
+class RealClock : public Clock {
+ public:
+  explicit RealClock(Host& host) : host_(host) {}
+  void Delay(uint32_t milliseconds) override;
+
+ private:
+  Host& host_;
+};
+
+class Host {
+ public:
+  Host()
+      : console(ChooseTerminalOutput(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
+                                     std::getenv("NO_COLOR")),
+                WriteStandardOutput),
+        vga(*this),
+        keyboard(*this),
+        clock(*this) {}
+
+  void Start() {
+    process.beforeExit = [this] { Shutdown(); };
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    // Break handling is off for good: a Ctrl-C from a terminal we do not read ends nothing.
+    signal(SIGINT, SIG_IGN);
+    // A reader that goes away must not end the process past the clean-up.
+    signal(SIGPIPE, SIG_IGN);
+    terminal.Enter(STDIN_FILENO);
+    music = OpenMusicPlayer();
+  }
+
+  Machine AsMachine() {
+    return Machine{&console, &keyboard, &clock, &memory, &files, &vga, music.get(), &process};
+  }
+
+  void OnModeSet(uint8_t mode) {
+    if (mode == VideoMode::Graphics320x200x256) {
+      display.Open();  // without a display the intro runs on, unseen, keys from the terminal
+    } else {
+      display.Close();
+      if (mode == VideoMode::Text80x25) console.TextModeSet();
+    }
+  }
+
+  // Looks at everything that may have happened: a signal, the window's events, typed keys.
+  void Pump() {
+    if (pendingSignal != 0) process.Exit(128 + pendingSignal);
+    if (display.IsOpen()) PumpWindow();
+    if (terminal.Active()) {
+      const int64_t now = NowNs();
+      decoder.Feed(terminal.ReadAvailable(), now);
+      std::vector<uint8_t> typed;
+      decoder.Decode(now, typed);
+      keys.insert(keys.end(), typed.begin(), typed.end());
+    }
+  }
+
+  bool KeyPressed() {
+    SleepUntilPumping(pacer.NextSlot(NowNs()));
+    display.Present(vga);
+    Pump();
+    return !keys.empty();
+  }
+
+  uint8_t ReadKey() {
+    while (keys.empty()) {
+      Pump();
+      if (keys.empty()) SleepUntil(NowNs() + PumpIntervalNs);
+    }
+    const uint8_t key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+
+  void Delay(uint32_t milliseconds) {
+    const int64_t deadline = NowNs() + static_cast<int64_t>(milliseconds) * 1'000'000;
+    display.Present(vga);
+    SleepUntilPumping(deadline);
+  }
+
+  void Shutdown() {
+    if (music) {
+      music->Stop();
+      music.reset();
+    }
+    display.Close();
+    SDL_Quit();
+    console.Finish();
+    terminal.Restore();
+  }
+
+ private:
+  void SleepUntilPumping(int64_t deadline) {
+    for (;;) {
+      Pump();
+      const int64_t now = NowNs();
+      if (now >= deadline) return;
+      SleepUntil(std::min(deadline, now + PumpIntervalNs));
+    }
+  }
+
+  void PumpWindow() {
+    SDL_Event event;
+    bool exposed = false;
+    while (SDL_PollEvent(&event)) {
+      switch (event.type) {
+        case SDL_QUIT:
+          process.Exit(0);
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) process.Exit(0);
+          exposed = exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+          break;
+        case SDL_KEYDOWN:
+          OnKeyDown(event.key);
+          break;
+        case SDL_TEXTINPUT:
+          if (textAllowed) {
+            const auto bytes = TranslateTextInput(event.text.text);
+            keys.insert(keys.end(), bytes.begin(), bytes.end());
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (exposed) display.Present(vga);
+  }
+
+  void OnKeyDown(const SDL_KeyboardEvent& event) {
+    WindowKey key;
+    key.scancode = static_cast<uint16_t>(event.keysym.scancode);
+    const SDL_Keycode sym = event.keysym.sym;
+    key.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<char32_t>(sym);
+    key.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
+    key.alt = (event.keysym.mod & KMOD_LALT) != 0;
+    key.rightAlt = (event.keysym.mod & KMOD_RALT) != 0;
+    const WindowKeyResult result = TranslateWindowKey(key);
+    // The text input of a press follows its key event; a press that has spoken drops it.
+    textAllowed = !result.dropsText;
+    if (result.toggleFullscreen) {
+      if (event.repeat == 0) display.ToggleFullscreen();
+      return;
+    }
+    keys.insert(keys.end(), result.bytes.begin(), result.bytes.end());
+  }
+
+ public:
+  TerminalConsole console;
+  RealVga vga;
+  RealKeyboard keyboard;
+  RealClock clock;
+  HeapMemory memory;
+  PosixFiles files;
+  HostProcess process;
+  std::unique_ptr<MusicPlayer> music;
+
+ private:
+  SdlDisplay display;
+  RawTerminal terminal;
+  TerminalKeyDecoder decoder;
+  std::deque<uint8_t> keys;
+  bool textAllowed = true;
+  FramePacer pacer;
+};
+
+void RealVga::OnModeSet(uint8_t mode) {
+  host_.OnModeSet(mode);
+}
+bool RealKeyboard::KeyPressed() {
+  return host_.KeyPressed();
+}
+uint8_t RealKeyboard::ReadKey() {
+  return host_.ReadKey();
+}
+void RealClock::Delay(uint32_t milliseconds) {
+  host_.Delay(milliseconds);
+}
+
+}  // namespace
+
+void AttachRealMachine() {
+  // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  static Host host;
+  host.Start();
+  AttachMachine(host.AsMachine());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,354 @@
+#include "platform/terminal/key_translation.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<uint8_t, 26> LetterScanCodes = {
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+// Code page 437, bytes 0x80..0xFF.
+constexpr std::array<char16_t, 128> Cp437High = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
+    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
+    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
+    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
+    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
+    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
+    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
+    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+std::vector<uint8_t> Extended(uint8_t scan) {
+  return {0, scan};
+}
+
+// The scan code of a key that has no character code, or 0.
+uint8_t ExtendedScanCode(uint16_t hid) {
+  if (hid >= HidKey::F1 && hid <= HidKey::F10) {
+    return static_cast<uint8_t>(ScanCode::F1 + (hid - HidKey::F1));
+  }
+  switch (hid) {
+    case HidKey::F11:
+      return ScanCode::F11;
+    case HidKey::F12:
+      return ScanCode::F12;
+    case HidKey::Up:
+      return ScanCode::Up;
+    case HidKey::Down:
+      return ScanCode::Down;
+    case HidKey::Left:
+      return ScanCode::Left;
+    case HidKey::Right:
+      return ScanCode::Right;
+    case HidKey::Home:
+      return ScanCode::Home;
+    case HidKey::End:
+      return ScanCode::End;
+    case HidKey::PageUp:
+      return ScanCode::PageUp;
+    case HidKey::PageDown:
+      return ScanCode::PageDown;
+    case HidKey::Insert:
+      return ScanCode::Insert;
+    case HidKey::Delete:
+      return ScanCode::Delete;
+    default:
+      return 0;
+  }
+}
+
+char LowerLetter(char32_t c) {
+  if (c >= U'a' && c <= U'z') return static_cast<char>(c);
+  if (c >= U'A' && c <= U'Z') return static_cast<char>(c - U'A' + U'a');
+  return 0;
+}
+
+void PushCharacter(char32_t c, std::vector<uint8_t>& out) {
+  const int byte = Cp437FromUnicode(c);
+  if (byte >= 0) out.push_back(static_cast<uint8_t>(byte));
+}
+
+// Length of the UTF-8 sequence that starts with lead, or 0 for a byte that cannot lead one.
+size_t Utf8Length(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes one UTF-8 character of the given length; false when a continuation byte is wrong.
+bool DecodeUtf8(std::string_view s, size_t length, char32_t& c) {
+  static constexpr uint8_t LeadMask[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  c = static_cast<uint8_t>(s[0]) & LeadMask[length];
+  for (size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if ((b & 0xC0) != 0x80) return false;
+    c = (c << 6) | (b & 0x3F);
+  }
+  return true;
+}
+
+// The key of a CSI sequence (ESC [ parameters final), or 0 when it names none.
+uint8_t CsiScanCode(std::string_view parameters, char final) {
+  switch (final) {
+    case 'A':
+      return ScanCode::Up;
+    case 'B':
+      return ScanCode::Down;
+    case 'C':
+      return ScanCode::Right;
+    case 'D':
+      return ScanCode::Left;
+    case 'H':
+      return ScanCode::Home;
+    case 'F':
+      return ScanCode::End;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return static_cast<uint8_t>(ScanCode::F1 + (final - 'P'));
+    case '~':
+      break;
+    default:
+      return 0;
+  }
+  // The key number comes first; a modifier may follow after ';'.
+  int number = 0;
+  for (char c : parameters) {
+    if (c == ';') break;
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+    if (number > 99) return 0;
+  }
+  switch (number) {
+    case 1:
+    case 7:
+      return ScanCode::Home;
+    case 2:
+      return ScanCode::Insert;
+    case 3:
+      return ScanCode::Delete;
+    case 4:
+    case 8:
+      return ScanCode::End;
+    case 5:
+      return ScanCode::PageUp;
+    case 6:
+      return ScanCode::PageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<uint8_t>(ScanCode::F1 + (number - 11));
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<uint8_t>(ScanCode::F1 + 5 + (number - 17));
+    case 23:
+      return ScanCode::F11;
+    case 24:
+      return ScanCode::F12;
+    default:
+      return 0;
+  }
+}
+
+uint8_t Ss3ScanCode(char final) {
+  switch (final) {
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return CsiScanCode({}, final);
+    default:
+      return 0;
+  }
+}
+
+void PushExtended(uint8_t scan, std::vector<uint8_t>& keys) {
+  if (scan == 0) return;  // a sequence of a key DOS has no code for
+  keys.push_back(0);
+  keys.push_back(scan);
+}
+
+}  // namespace
+
+uint8_t LetterScanCode(char letter) {
+  const char lower = LowerLetter(static_cast<unsigned char>(letter));
+  return lower == 0 ? 0 : LetterScanCodes[lower - 'a'];
+}
+
+int Cp437FromUnicode(char32_t character) {
+  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
+  for (size_t i = 0; i < Cp437High.size(); ++i) {
+    if (Cp437High[i] == character) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+WindowKeyResult TranslateWindowKey(const WindowKey& key) {
+  WindowKeyResult result;
+  const bool modifierKey = key.scancode >= HidKey::LeftCtrl && key.scancode <= HidKey::RightGui;
+  if (modifierKey) return result;
+  const bool enter = key.scancode == HidKey::Enter || key.scancode == HidKey::KeypadEnter;
+  if (key.scancode == HidKey::F11 || (enter && (key.alt || key.rightAlt))) {
+    result.toggleFullscreen = true;
+    result.dropsText = true;
+    return result;
+  }
+  const char letter = LowerLetter(key.layoutCharacter);
+  if (key.ctrl && letter != 0) {
+    result.bytes = {static_cast<uint8_t>(letter - 'a' + 1)};
+  } else if (key.alt && key.scancode >= HidKey::A && key.scancode <= HidKey::Z) {
+    // The physical key's code, as the BIOS reports Alt chords.
+    result.bytes = Extended(LetterScanCodes[key.scancode - HidKey::A]);
+  } else if (key.scancode == HidKey::Escape) {
+    result.bytes = {27};
+  } else if (enter) {
+    result.bytes = {13};
+  } else if (key.scancode == HidKey::Backspace) {
+    result.bytes = {8};
+  } else if (key.scancode == HidKey::Tab) {
+    result.bytes = {9};
+  } else if (const uint8_t scan = ExtendedScanCode(key.scancode); scan != 0) {
+    result.bytes = Extended(scan);
+  } else {
+    return result;  // a printable key: its character comes as text input
+  }
+  result.dropsText = true;
+  return result;
+}
+
+std::vector<uint8_t> TranslateTextInput(std::string_view utf8) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t length = Utf8Length(static_cast<uint8_t>(utf8[i]));
+    char32_t c = 0;
+    if (length == 0 || i + length > utf8.size() || !DecodeUtf8(utf8.substr(i), length, c)) {
+      ++i;
+      continue;
+    }
+    PushCharacter(c, out);
+    i += length;
+  }
+  return out;
+}
+
+size_t DecodeTerminalBytes(std::string_view s, bool timedOut, std::vector<uint8_t>& keys) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<uint8_t>(s[i]);
+    if (b == 0x1B) {
+      if (i + 1 == s.size()) {
+        if (!timedOut) return i;
+        keys.push_back(27);
+        return s.size();
+      }
+      const char next = s[i + 1];
+      if (next == '[') {
+        // The Linux console's F1..F5: ESC [ [ A..E.
+        if (i + 2 < s.size() && s[i + 2] == '[') {
+          if (i + 3 == s.size()) return timedOut ? s.size() : i;
+          const char f = s[i + 3];
+          if (f >= 'A' && f <= 'E')
+            PushExtended(static_cast<uint8_t>(ScanCode::F1 + (f - 'A')), keys);
+          i += 4;
+          continue;
+        }
+        size_t j = i + 2;
+        while (j < s.size() && static_cast<uint8_t>(s[j]) >= 0x20 &&
+               static_cast<uint8_t>(s[j]) <= 0x3F) {
+          ++j;
+        }
+        if (j == s.size()) return timedOut ? s.size() : i;
+        const auto final = static_cast<uint8_t>(s[j]);
+        if (final >= 0x40 && final <= 0x7E) {
+          PushExtended(CsiScanCode(s.substr(i + 2, j - i - 2), static_cast<char>(final)), keys);
+          i = j + 1;
+        } else {
+          i = j;  // a broken sequence: dropped, the byte that broke it is read afresh
+        }
+        continue;
+      }
+      if (next == 'O') {
+        if (i + 2 == s.size()) {
+          if (!timedOut) return i;
+          PushExtended(LetterScanCode('o'), keys);  // Alt+O typed on its own
+          return s.size();
+        }
+        PushExtended(Ss3ScanCode(s[i + 2]), keys);
+        i += 3;
+        continue;
+      }
+      if (const uint8_t scan = LetterScanCode(next); scan != 0) {
+        PushExtended(scan, keys);  // terminals send Alt+letter as ESC letter
+        i += 2;
+        continue;
+      }
+      keys.push_back(27);  // Escape, and whatever came after it is a key of its own
+      ++i;
+      continue;
+    }
+    if (b == 0x7F) {
+      keys.push_back(8);  // terminals send DEL for Backspace
+      ++i;
+      continue;
+    }
+    if (b == 0x00) {
+      PushExtended(0x03, keys);  // Ctrl+@, which the BIOS reports as scan code 3
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {
+      keys.push_back(b);
+      ++i;
+      continue;
+    }
+    const size_t length = Utf8Length(b);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (i + length > s.size()) return timedOut ? s.size() : i;
+    char32_t c = 0;
+    if (!DecodeUtf8(s.substr(i), length, c)) {
+      ++i;
+      continue;
+    }
+    PushCharacter(c, keys);
+    i += length;
+  }
+  return i;
+}
+
+void TerminalKeyDecoder::Feed(std::string_view bytes, int64_t nowNs) {
+  if (bytes.empty()) return;
+  pending_.append(bytes);
+  lastArrivalNs_ = nowNs;
+}
+
+void TerminalKeyDecoder::Decode(int64_t nowNs, std::vector<uint8_t>& keys) {
+  if (pending_.empty()) return;
+  const bool timedOut = nowNs - lastArrivalNs_ >= EscapeTimeoutNs;
+  const size_t used = DecodeTerminalBytes(pending_, timedOut, keys);
+  pending_.erase(0, used);
+}
+
+}  // namespace platform

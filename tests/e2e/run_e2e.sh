@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# One run of the real program as a user meets it: a window on Xvfb, a terminal in a tmux pane
+# of 80x25, a data file in a fresh directory. Usage: run_e2e.sh SCENARIO KELVARO POKE BUILD_DIR
+#   escape    Escape to the window: exit 0, the two credit lines in blue and green, what runs
+#             next writes on row 5 in the terminal's own colours, the terminal's settings back
+#   close     the window's close button: exit 0 at once, no credits, settings back
+#   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
+#   terminal  no display; Ctrl-C then Escape typed on the terminal, standard output a file:
+#             exit 0 and the credits as two plain lines
+set -euo pipefail
+scenario=$1 kelvaro=$2 poke=$3 build=$4
+
+work=$(mktemp -d /tmp/kelvaro-e2e-XXXXXX)
+xvfb_pid=""
+tmux=(tmux -S "$work/tmux.socket" -f /dev/null)
+cleanup() {
+  "${tmux[@]}" kill-server 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($scenario): $*"
+  echo "--- pane:"
+  "${tmux[@]}" capture-pane -p -e -t e2e 2>/dev/null | cat -v || true
+  exit 1
+}
+
+# The data file: the one the build makes from the artwork, or filler and a block of our own.
+mkdir "$work/run"
+if [ -f "$build/kelvaro.exe" ]; then
+  cp "$build/kelvaro.exe" "$work/run/kelvaro.exe"
+else
+  { head -c 61344 /dev/zero; yes 'Brannoch BBS block ' | head -c 85217 || true; } >"$work/run/kelvaro.exe"
+fi
+
+display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR"
+if [ "$scenario" != terminal ]; then
+  exec 3>"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  display=":$(head -1 "$work/display")"
+  display_env="env -u WAYLAND_DISPLAY -u NO_COLOR DISPLAY=$display"
+  export DISPLAY=$display
+fi
+
+output=""
+[ "$scenario" = terminal ] && output=" >'$work/stdout'"
+# The pane's shell notes the terminal's settings, runs the program under its own pid (so that
+# a signal reaches it and nothing else), and notes its status and the settings after it.
+pane="cd '$work/run'; stty -g >'$work/stty.before';
+  sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color \"$kelvaro\"'$output;
+  echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
+"${tmux[@]}" new-session -d -s e2e -x 80 -y 25 "$pane"
+
+wait_for_file() {
+  for _ in $(seq "$2"); do [ -s "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+wait_for_file "$work/pid" 100 || fail "the program did not start"
+
+case $scenario in
+  escape) "$poke" kelvaro key Escape >/dev/null || fail "no window to send Escape to" ;;
+  close) "$poke" kelvaro close >/dev/null || fail "no window to close" ;;
+  term | hup)
+    "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+    kill -"${scenario^^}" "$(cat "$work/pid")"
+    ;;
+  terminal)
+    sleep 3
+    "${tmux[@]}" send-keys -t e2e C-c
+    sleep 1
+    [ -s "$work/status" ] && fail "Ctrl-C ended the program"
+    "${tmux[@]}" send-keys -t e2e Escape
+    ;;
+esac
+
+limit=900
+[ "$scenario" = escape ] || [ "$scenario" = terminal ] || limit=50
+wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
+status=$(cat "$work/status")
+wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
+cmp -s "$work/stty.before" "$work/stty.after" || fail "the terminal's settings were not restored"
+
+plain=$("${tmux[@]}" capture-pane -p -t e2e)
+coloured=$("${tmux[@]}" capture-pane -p -e -t e2e)
+line1='This intro was made for the Brannoch BBS.'
+line2='Code by: Tovemark.'
+case $scenario in
+  escape)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    [ "$(sed -n 2p <<<"$plain")" = "$line1" ] || fail "row 2 is not the first credit line"
+    [ "$(sed -n 3p <<<"$plain")" = "$line2" ] || fail "row 3 is not the second credit line"
+    [ -z "$(sed -n 1p <<<"$plain")$(sed -n 4p <<<"$plain")" ] || fail "text on row 1 or 4"
+    grep -qF $'\e[34m'"$line1" <<<"$coloured" || fail "the first line is not blue"
+    grep -qF $'\e[32m'"$line2" <<<"$coloured" || fail "the second line is not green"
+    [ "$(sed -n 5p <<<"$plain")" = PROMPT ] || fail "what follows does not start on row 5"
+    # The pane's capture gives attribute changes only: the last one before the prompt counts.
+    last=$(grep -aoE $'\e\\[[0-9;]*m' <<<"${coloured%%PROMPT*}" | tail -1 || true)
+    grep -qE '[[;](3[0-7]|9[0-7])[;m]' <<<"$last" && fail "the prompt is left coloured"
+    ;;
+  close)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    grep -qF "$line1" <<<"$plain" && fail "the credits ran after the close"
+    ;;
+  term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
+  hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
+  terminal)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    expected=$(printf '%s\n%s\n' "$line1" "$line2")
+    cmp -s <(printf '%s\n%s\n' "$line1" "$line2") "$work/stdout" ||
+      fail "standard output is $(od -c "$work/stdout" | head -5), not the two lines $expected"
+    ;;
+esac
+echo "PASS ($scenario)"

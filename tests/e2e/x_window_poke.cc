@@ -1,0 +1,110 @@
+// Finds a top-level X window by its title and sends it a key press or the window manager's
+// close request, as a user at the window would. Usage: x_window_poke TITLE key KEYSYM | close
+// Waits up to 20 s for the window; exit status 0 when sent, 1 otherwise.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The window may be gone the moment it has read the key; that is not a failure of the sender.
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
+Window FindByTitle(Display* display, Window under, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, under, &name) != 0 && name != nullptr) {
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (match) return under;
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      found = FindByTitle(display, children[i], title);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+bool IsShown(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         attributes.map_state == IsViewable;
+}
+
+void SendKey(Display* display, Window window, KeySym keysym) {
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XKeyEvent key{};
+  key.display = display;
+  key.window = window;
+  key.root = DefaultRootWindow(display);
+  key.subwindow = None;
+  key.time = CurrentTime;
+  key.same_screen = True;
+  key.keycode = XKeysymToKeycode(display, keysym);
+  key.type = KeyPress;
+  XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+  XFlush(display);
+  usleep(50'000);
+  key.type = KeyRelease;
+  XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
+}
+
+void SendClose(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close\n", argv[0]);
+    return 2;
+  }
+  const std::string action = argv[2];
+  if ((action == "key" && argc != 4) || (action != "key" && action != "close")) return 2;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "x_window_poke: cannot open the display\n");
+    return 1;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  Window window = 0;
+  for (int tries = 0; tries < 200 && window == 0; ++tries) {
+    window = FindByTitle(display, DefaultRootWindow(display), argv[1]);
+    if (window != 0 && !IsShown(display, window)) window = 0;
+    if (window == 0) usleep(100'000);
+  }
+  if (window == 0) {
+    std::fprintf(stderr, "x_window_poke: no window titled %s\n", argv[1]);
+    XCloseDisplay(display);
+    return 1;
+  }
+  if (action == "key") {
+    const KeySym keysym = XStringToKeysym(argv[3]);
+    if (keysym == NoSymbol) return 2;
+    SendKey(display, window, keysym);
+  } else {
+    SendClose(display, window);
+  }
+  XFlush(display);
+  XCloseDisplay(display);
+  return 0;
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "platform/sdl/sdl_frame.h"
+
+namespace {
+
+using platform::sdl::FramePacer;
+using platform::sdl::Prescale;
+using platform::sdl::Rect;
+
+TEST(SdlFrame, PictureIsTheLargest4To3RectangleCentredWithBars) {
+  const struct {
+    const char* what;
+    int width, height;
+    Rect rect;
+  } cases[] = {
+      {"a 4:3 window is filled", 960, 720, {0, 0, 960, 720}},
+      {"a wide window: bars left and right", 1920, 1080, {240, 0, 1440, 1080}},
+      {"a tall window: bars above and below", 800, 1000, {0, 200, 800, 600}},
+      {"HiDPI: the drawable's pixels count, not the window's points",
+       2560,
+       1600,
+       {213, 0, 2133, 1600}},
+      {"a size not divisible by 3 or 4 rounds to the nearest pixel",
+       1001,
+       1000,
+       {0, 124, 1001, 751}},
+      {"an empty drawable", 0, 0, {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::sdl::PictureRect(c.width, c.height), c.rect);
+  }
+}
+
+TEST(SdlFrame, NearestNeighbourReachesAWholeMultipleAtLeastAsLargeAsThePicture) {
+  const struct {
+    const char* what;
+    Rect rect;
+    Prescale prescale;
+  } cases[] = {
+      {"320x240: rows doubled, then 400 down to 240", {0, 0, 320, 240}, {1, 2}},
+      {"960x720: 3x4, then 800 rows down to 720", {0, 0, 960, 720}, {3, 4}},
+      {"1440x1080: 5x6", {0, 0, 1440, 1080}, {5, 6}},
+      {"smaller than the picture: no multiple below 1", {0, 0, 160, 120}, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Prescale p = platform::sdl::PrescaleFor(c.rect);
+    EXPECT_EQ(p, c.prescale);
+    EXPECT_GE(320 * p.x, c.rect.w) << "the linear step only ever scales down";
+    EXPECT_GE(200 * p.y, c.rect.h);
+  }
+}
+
+TEST(SdlFrame, DefaultWindowIsTheLargestMultipleThatFitsComfortably) {
+  const struct {
+    int width, height, scale;
+  } cases[] = {{1920, 1050, 3}, {1280, 1024, 3}, {3840, 2100, 7},
+               {1024, 768, 2},  {640, 480, 1},   {300, 200, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(platform::sdl::DefaultWindowScale(c.width, c.height), c.scale);
+  }
+}
+
+TEST(SdlFrame, ColoursComeFromTheDacThroughThePixelMask) {
+  platform::VgaDac dac;
+  dac.Write(platform::VgaPort::DacWriteIndex, 5);
+  for (uint8_t c : {63, 32, 0}) dac.Write(platform::VgaPort::DacData, c);
+  auto colours = platform::sdl::DisplayColours(dac);
+  EXPECT_EQ(colours[5], 0xFFFF8200u) << "6-bit components at c * 255 / 63, rounded";
+  dac.Write(platform::VgaPort::DacPixelMask, 0x0F);
+  colours = platform::sdl::DisplayColours(dac);
+  EXPECT_EQ(colours[0x25], 0xFFFF8200u) << "index 25h shows entry 05h under mask 0Fh";
+}
+
+TEST(SdlFrame, PacerLetsOneFramePerRefreshThroughWithoutCatchingUp) {
+  constexpr int64_t ms = 1'000'000;
+  // 25.175 MHz / (800 x 449): 70.086 Hz, a slot every 14.268 ms.
+  EXPECT_EQ(FramePacer::SlotOffsetNs(1), 14'268'123);
+  EXPECT_EQ(FramePacer::SlotOffsetNs(25175), 359'200'000'000) << "exact, no drift";
+
+  FramePacer pacer;
+  EXPECT_EQ(pacer.NextSlot(100 * ms), 100 * ms) << "the first frame goes at once";
+  EXPECT_EQ(pacer.NextSlot(101 * ms), 100 * ms + FramePacer::SlotOffsetNs(1))
+      << "a fast frame waits for its slot";
+  EXPECT_EQ(pacer.NextSlot(115 * ms), 100 * ms + FramePacer::SlotOffsetNs(2));
+  EXPECT_EQ(pacer.NextSlot(500 * ms), 500 * ms) << "after a long wait: at once, no burst";
+  EXPECT_EQ(pacer.NextSlot(500 * ms), 500 * ms + FramePacer::SlotOffsetNs(1))
+      << "and the next one a slot later";
+}
+
+}  // namespace
