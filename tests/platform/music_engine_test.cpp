@@ -258,9 +258,13 @@ TEST(MusicEngine, TheTuneLoopsWithoutAPauseOrAnInstrumentReset) {
   }
   EXPECT_EQ(engine.Position(), 0u);
   EXPECT_EQ(engine.Row(), 1u);
+  // A key-off keeps the frequency bits of whatever the channel played last; only its key counts.
   auto normalised = [&](uint64_t tick) {
     auto writes = opl.During(tick);
-    for (auto& w : writes) w.tick = 0;
+    for (auto& w : writes) {
+      w.tick = 0;
+      if (w.reg >= 0xB0 && w.reg <= 0xB8 && (w.value & 0x20) == 0) w.value = 0;
+    }
     return writes;
   };
   EXPECT_FALSE(normalised(1).empty());

@@ -1,10 +1,17 @@
 // music-render: the tune as the intro plays it (player, fade, emulated OPL2), into a WAV file.
 //
-// Usage: music-render OUT.wav [SECONDS [FADE_AT_SECONDS [STOP_AT_SECONDS]]]
+// Usage: music-render [--only CHANNELS] OUT.wav [SECONDS [FADE_AT_SECONDS [STOP_AT_SECONDS]]]
+// --only 0,4 keeps the keys of channels 0 and 4 and mutes the others, to hear one part alone.
+#include <adplug/nemuopl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "music/music.h"
@@ -17,11 +24,35 @@ void Put(std::ofstream& out, uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// The emulator with the key-on bit of the muted channels taken out.
+class MutingOpl : public Copl {
+ public:
+  MutingOpl(uint32_t rate, std::set<int> kept) : opl_(static_cast<int>(rate)), kept_(kept) {}
+  void write(int reg, int val) override {
+    if (reg >= 0xB0 && reg <= 0xB8 && kept_.count(reg - 0xB0) == 0) val &= ~0x20;
+    opl_.write(reg, val);
+  }
+  void init() override { opl_.init(); }
+  void update(short* buf, int samples) override { opl_.update(buf, samples); }
+
+ private:
+  CNemuopl opl_;
+  std::set<int> kept_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::set<int> only;
+  if (argc > 2 && std::string(argv[1]) == "--only") {
+    std::istringstream list(argv[2]);
+    for (std::string item; std::getline(list, item, ',');) only.insert(std::atoi(item.c_str()));
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2 || argc > 5) {
-    std::fprintf(stderr, "usage: music-render OUT.wav [SECONDS [FADE_AT [STOP_AT]]]\n");
+    std::fprintf(stderr,
+                 "usage: music-render [--only CHANNELS] OUT.wav [SECONDS [FADE_AT [STOP_AT]]]\n");
     return 2;
   }
   constexpr uint32_t Rate = 49716;
@@ -32,7 +63,11 @@ int main(int argc, char** argv) {
   const auto fadeFrame = fadeAt < 0 ? SIZE_MAX : static_cast<size_t>(fadeAt * Rate);
   const auto stopFrame = stopAt < 0 ? SIZE_MAX : static_cast<size_t>(stopAt * Rate);
 
-  platform::MusicEngine engine(Rate);
+  MutingOpl muting(Rate, only);
+  std::unique_ptr<platform::MusicEngine> owned =
+      only.empty() ? std::make_unique<platform::MusicEngine>(Rate)
+                   : std::make_unique<platform::MusicEngine>(muting, Rate);
+  platform::MusicEngine& engine = *owned;
   platform::TickedRenderer renderer(engine);
   engine.Start(MusicModule, MusicModuleBytes, false, false);
   std::vector<int16_t> samples(frames * 2);

@@ -3,6 +3,7 @@
 #include <adplug/hsc.h>
 #include <adplug/nemuopl.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/adplug/fade_opl.h"
@@ -15,18 +16,30 @@ namespace {
 constexpr const char* ModuleName = "tune.hsc";
 }  // namespace
 
+// AdPlug's HSC player leaves its frequency shadows unset at a rewind, and the first key-off
+// of each channel writes them out; zeroing them keeps every start's register writes the same.
+class TunePlayer : public ChscPlayer {
+ public:
+  using ChscPlayer::ChscPlayer;
+  void rewind(int subsong) override {
+    std::memset(adl_freq, 0, sizeof adl_freq);
+    std::memset(channel, 0, sizeof channel);
+    ChscPlayer::rewind(subsong);
+  }
+};
+
 MusicEngine::MusicEngine(uint32_t sampleRate)
     : sampleRate_(sampleRate),
       emulator_(std::make_unique<CNemuopl>(static_cast<int>(sampleRate))),
       synth_(*emulator_),
       fade_(std::make_unique<FadeOpl>(synth_)),
-      player_(std::make_unique<ChscPlayer>(fade_.get())) {}
+      player_(std::make_unique<TunePlayer>(fade_.get())) {}
 
 MusicEngine::MusicEngine(Copl& synth, uint32_t sampleRate)
     : sampleRate_(sampleRate),
       synth_(synth),
       fade_(std::make_unique<FadeOpl>(synth_)),
-      player_(std::make_unique<ChscPlayer>(fade_.get())) {}
+      player_(std::make_unique<TunePlayer>(fade_.get())) {}
 
 MusicEngine::~MusicEngine() = default;
 
