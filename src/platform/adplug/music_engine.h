@@ -45,7 +45,7 @@ class MusicEngine : public MusicPlayer {
   bool Playing() const { return playing_; }
   bool Fading() const;
   uint8_t FadeLevel() const;
-  // The order position and row that the next played row comes from.
+  // After a Start: the order position and row that the next played row comes from.
   unsigned Position() const;
   unsigned Row() const;
 
