@@ -1,0 +1,32 @@
+#include "platform/adplug/ticked_renderer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+constexpr int64_t TimerHz = 1193182;  // the PIT's input clock; the tick divides it by 65536
+}
+
+TickedRenderer::TickedRenderer(MusicEngine& engine)
+    : engine_(engine),
+      unitsPerTick_(static_cast<int64_t>(engine.SampleRate()) * 65536),
+      untilTick_(unitsPerTick_) {}
+
+void TickedRenderer::Render(int16_t* interleavedStereo, size_t frames) {
+  while (frames > 0) {
+    if (untilTick_ <= 0) {
+      engine_.Tick();
+      ++ticks_;
+      untilTick_ += unitsPerTick_;
+    }
+    const auto framesToTick = static_cast<size_t>((untilTick_ + TimerHz - 1) / TimerHz);
+    const size_t chunk = std::min(frames, framesToTick);
+    engine_.Render(interleavedStereo, chunk);
+    interleavedStereo += 2 * chunk;
+    frames -= chunk;
+    untilTick_ -= static_cast<int64_t>(chunk) * TimerHz;
+  }
+}
+
+}  // namespace platform
