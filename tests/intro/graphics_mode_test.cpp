@@ -116,7 +116,8 @@ TEST(GraphicsLayer, AFullDriverTableReturnsANegativeNumber) {
   int16_t last = 0;
   RunFresh(vm, [&] {
     for (int i = 0; i < 11; ++i) {
-      last = platform::GraphicsInstallDriver(("D" + std::to_string(i)).c_str(), Mode0);
+      const std::string name = std::to_string(i) + "D";
+      last = platform::GraphicsInstallDriver(name.c_str(), Mode0);
     }
   });
   EXPECT_LT(last, 0);

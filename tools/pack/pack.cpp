@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 
 namespace kelvaro_pack {
 namespace {
@@ -216,11 +217,14 @@ Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* s
 }
 
 std::vector<uint8_t> EncodeDataFile(const Assets& assets) {
-  std::vector<uint8_t> bytes(BlockOffset, 0);
+  if (assets.logo.size() != LogoBytes || assets.picture.size() != PictureBytes) {
+    throw std::invalid_argument("EncodeDataFile: the logo or the picture has the wrong size");
+  }
+  std::vector<uint8_t> bytes(DataFileBytes, 0);
   std::copy_n(HeaderText, sizeof HeaderText - 1, bytes.begin());
-  bytes.insert(bytes.end(), assets.logo.begin(), assets.logo.end());
-  bytes.insert(bytes.end(), assets.palette.begin(), assets.palette.end());
-  bytes.insert(bytes.end(), assets.picture.begin(), assets.picture.end());
+  auto at = std::copy(assets.logo.begin(), assets.logo.end(), bytes.begin() + BlockOffset);
+  at = std::copy(assets.palette.begin(), assets.palette.end(), at);
+  std::copy(assets.picture.begin(), assets.picture.end(), at);
   return bytes;
 }
 
