@@ -16,6 +16,7 @@ constexpr int DefaultEscapeFrame = 699;  // ten seconds of animation at 70 frame
 struct KeyArrival {
   int frame;  // BeforeLoop or a loop frame index
   std::vector<uint8_t> bytes;
+  bool operator==(const KeyArrival&) const = default;
 };
 
 struct Options {
@@ -28,6 +29,7 @@ struct Options {
   std::string videoFile;
   std::string textFile;
   bool help = false;
+  bool operator==(const Options&) const = default;
 };
 
 struct ParsedOptions {

@@ -282,9 +282,10 @@ RecordResult Record(const Options& options, std::ostream* progress) {
 std::string Summary(const RecordResult& result) {
   char line[200];
   std::snprintf(line, sizeof line,
-                "kelvaro-record: %d frames drawn, timeline %.3f s (%lld frames at 70 fps), exit "
+                "kelvaro-record: %d frame%s drawn, timeline %.3f s (%lld frames at 70 fps), exit "
                 "status %d",
-                result.framesDrawn, static_cast<double>(result.timelineNs) / NsPerSecond,
+                result.framesDrawn, result.framesDrawn == 1 ? "" : "s",
+                static_cast<double>(result.timelineNs) / NsPerSecond,
                 static_cast<long long>(result.timelineFrames), result.status);
   return line;
 }
