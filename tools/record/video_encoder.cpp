@@ -73,34 +73,15 @@ VideoEncoder::VideoEncoder(const std::string& ffmpeg, const std::string& videoOn
   // A dead ffmpeg must show up as a failed write, not end this process.
   std::signal(SIGPIPE, SIG_IGN);
   // Nearest neighbour keeps the pixels sharp; 960x720 shows the mode's 4:3 picture.
-  child_ = Spawn({ffmpeg,
-                  "-hide_banner",
-                  "-loglevel",
-                  "error",
-                  "-y",
-                  "-f",
-                  "rawvideo",
-                  "-pixel_format",
-                  "rgb24",
-                  "-video_size",
-                  "320x200",
-                  "-framerate",
-                  "70",
-                  "-i",
-                  "pipe:0",
-                  "-vf",
-                  "scale=960:720:flags=neighbor",
-                  "-c:v",
-                  "libx264",
-                  "-preset",
-                  "veryfast",
-                  "-crf",
-                  "18",
-                  "-pix_fmt",
-                  "yuv420p",
-                  "-an",
-                  videoOnlyPath},
+  // clang-format off
+  child_ = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
+                  "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
+                  "-framerate", "70", "-i", "pipe:0",
+                  "-vf", "scale=960:720:flags=neighbor",
+                  "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+                  "-an", "file:" + videoOnlyPath},
                  &pipe_);
+  // clang-format on
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -131,11 +112,14 @@ void VideoEncoder::Finish() {
 
 void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
               const std::string& wavPath, const std::string& outputPath) {
-  const pid_t child = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error",      "-nostdin", "-y",
-                             "-i",   videoOnlyPath,  "-i",        wavPath,      "-map",     "0:v",
-                             "-map", "1:a",          "-c:v",      "copy",       "-c:a",     "aac",
-                             "-b:a", "192k",         "-movflags", "+faststart", outputPath},
+  // clang-format off
+  const pid_t child = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                             "-i", "file:" + videoOnlyPath, "-i", "file:" + wavPath,
+                             "-map", "0:v", "-map", "1:a", "-c:v", "copy",
+                             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                             "file:" + outputPath},
                             nullptr);
+  // clang-format on
   if (!Succeeded(child)) {
     throw std::runtime_error("ffmpeg could not write " + outputPath + " (see its message above)");
   }
