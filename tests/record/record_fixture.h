@@ -13,6 +13,7 @@
 
 #include "options.h"
 #include "recorder.h"
+#include "state.h"
 #include "support/intro_fixture.h"
 
 namespace record_testing {
@@ -27,6 +28,8 @@ class ScratchDir {
     path_ = pattern;
     if (withDataFile) {
       dataFile_ = testing_support::MakeDataFile();
+      // A palette in the display's 6-bit scale, as real data files hold it.
+      for (size_t i = 0; i < PaletteBytes; ++i) dataFile_[AssetOffset + LogoBytes + i] &= 0x3F;
       std::ofstream(path_ / "kelvaro.exe", std::ios::binary)
           .write(reinterpret_cast<const char*>(dataFile_.data()),
                  static_cast<std::streamsize>(dataFile_.size()));

@@ -126,10 +126,9 @@ TEST(Recorder, FramesFolderHoldsTheChosenLoopFramesAndThePalette) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names,
             (std::vector<std::string>{"frame-000000.raw", "frame-000003.raw", "palette.raw"}));
-  // The colour table keeps 6 bits of each byte the picture's palette gives.
-  std::vector<uint8_t> palette(dir.DataFile().begin() + PaletteOffset,
-                               dir.DataFile().begin() + PaletteOffset + PaletteBytes);
-  for (uint8_t& component : palette) component &= 0x3F;
+  // During the loop the colour table holds the picture's palette.
+  const std::vector<uint8_t> palette(dir.DataFile().begin() + PaletteOffset,
+                                     dir.DataFile().begin() + PaletteOffset + PaletteBytes);
   EXPECT_EQ(ReadBytes(dir / "raw/palette.raw"), palette);
 }
 
