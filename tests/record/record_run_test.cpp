@@ -11,6 +11,7 @@
 #include "platform/vga.h"
 #include "record_fixture.h"
 #include "state.h"
+#include "text_render.h"
 
 namespace {
 
@@ -51,6 +52,17 @@ TEST(Recorder, TimelineFrameIsTheFirstAtOrAfterAMoment) {
     SCOPED_TRACE(c.ns);
     EXPECT_EQ(record::TimelineFrameAt(c.ns), c.frame);
   }
+}
+
+// The text screen as it stood when the last stretch of virtual time began.
+platform::TextScreen LastTextScreen(const std::vector<uint8_t>& dataFile, int escapeAt) {
+  platform::VirtualMachine vm;
+  vm.files["kelvaro.exe"].bytes = dataFile;
+  vm.TypeKeysAtFrame(escapeAt, {27});
+  platform::TextScreen last;
+  vm.onTimePassing = [&](int64_t) { last = vm.text(); };
+  testing_support::RunIntroOn(vm);
+  return last;
 }
 
 TEST(Recorder, EscapeAndKeysDecideTheFramesDrawn) {
@@ -183,14 +195,22 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
     }
     EXPECT_EQ(wrong, 0u);
   }
-  // The last moment of the run is in text mode, which shows nothing of display memory.
+  // The last stretch of the run is in text mode: the text screen as it stood then.
   char last[64];
   std::snprintf(last, sizeof last, "png/frame-%06d.png",
                 static_cast<int>(result.timelineFrames - 1));
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = ReadPngRgb(dir / last, &width, &height);
   ASSERT_EQ(rgb.size(), 192000u);
-  EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t v) { return v == 0; }));
+  const platform::TextScreen text = LastTextScreen(dir.DataFile(), 20);
+  std::vector<uint8_t> indices(64000);
+  record::Rgb8Palette colours{};
+  record::RenderTextScreen(text, indices.data(), colours);
+  size_t wrong = 0;
+  for (size_t i = 0; i < 64000; ++i) {
+    for (int c = 0; c < 3; ++c) wrong += rgb[i * 3 + c] != colours[indices[i] * 3 + c];
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {

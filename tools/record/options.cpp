@@ -144,7 +144,7 @@ times a second. Nothing is written unless asked for.
   --only LIST          with --frames-dir: only these loop frames (comma-separated indices).
   --png DIR            one PNG per frame of the 70 fps timeline, DIR/frame-NNNNNN.png (the
                        timeline frame index), 320x200, colours as the display shows them;
-                       text mode shows black.
+                       in text mode, the text screen in cells of 4x8 pixels.
   --wav FILE           the sound of the whole run, 44100 Hz 16-bit PCM stereo.
   --video FILE         an MP4 of the whole run, H.264 960x720 (4:3) at 70 fps and AAC, made by
                        the ffmpeg program, which must be on PATH.

@@ -16,6 +16,7 @@
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "synth.h"
+#include "text_render.h"
 #include "video_encoder.h"
 #include "wav_file.h"
 
@@ -50,13 +51,12 @@ uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;
 }
 
-// The screen as the display shows it: indices through the pixel mask, colours scaled to
-// 8 bits; text mode shows nothing of display memory, so it is black.
+// The screen as the display shows it: in the graphics mode, indices through the pixel mask and
+// colours scaled to 8 bits; in text mode, the text screen.
 void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
   auto& vga = vm.vga();
   if (vga.Mode() != platform::VideoMode::Graphics320x200x256) {
-    std::fill(indices.begin(), indices.end(), 0);
-    colours.fill(0);
+    RenderTextScreen(vm.text(), indices.data(), colours);
     return;
   }
   const uint8_t mask = vga.Dac().PixelMask();
