@@ -97,7 +97,7 @@ TEST(Recorder, EscapeAndKeysDecideTheFramesDrawn) {
   }
 }
 
-TEST(Recorder, Frame40DrawsTheLogoAroundColumn200) {
+TEST(Recorder, Frame40IsDrawnWithTheLogoCentreAtColumn200) {
 #ifdef KELVARO_LOGO_PLACEHOLDER
   GTEST_SKIP() << "the rotating logo is not in this tree yet";
 #endif
