@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "intro/intro.h"
+#include "platform/adplug/music_engine.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
-#include "synth.h"
 #include "text_render.h"
 #include "video_encoder.h"
 #include "wav_file.h"
@@ -180,27 +180,28 @@ RecordResult Record(const Options& options, std::ostream* progress) {
 
   // Sound: rendered up to each tick's exact position before the tick changes the synthesiser,
   // and up to the present whenever time is about to pass.
-  std::unique_ptr<Synth> synth = wantSound ? OpenSynth(SoundSampleRate) : nullptr;
-  const uint32_t rate = synth ? synth->SampleRate() : SoundSampleRate;
+  std::unique_ptr<platform::MusicEngine> engine =
+      wantSound ? std::make_unique<platform::MusicEngine>(SoundSampleRate) : nullptr;
   const std::string wavPath =
       options.wavFile.empty() && temp ? temp->File("sound.wav") : options.wavFile;
-  std::unique_ptr<WavFile> wav = wantSound ? std::make_unique<WavFile>(wavPath, rate) : nullptr;
+  std::unique_ptr<WavFile> wav =
+      wantSound ? std::make_unique<WavFile>(wavPath, SoundSampleRate) : nullptr;
   uint64_t rendered = 0;
   std::vector<int16_t> samples;
   const auto renderTo = [&](uint64_t sample) {
     while (rendered < sample) {
       const size_t count = static_cast<size_t>(std::min<uint64_t>(sample - rendered, 4096));
-      samples.assign(count * 2, 0);
-      if (synth) synth->Render(samples.data(), count);
+      samples.resize(count * 2);
+      engine->Render(samples.data(), count);
       wav->Append(samples.data(), count);
       rendered += count;
     }
   };
-  if (synth) vm.musicEngine = &synth->Player();
   if (wantSound) {
+    vm.musicEngine = engine.get();
     vm.onTimerTick = [&] {
-      renderTo(TickSample(vm.TimerTicks(), rate));
-      if (synth) synth->Tick();
+      renderTo(TickSample(vm.TimerTicks(), SoundSampleRate));
+      engine->Tick();
     };
   }
 
@@ -214,7 +215,7 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   std::vector<uint8_t> rgb(ScreenBytes * 3);
   Rgb8Palette colours{};
   vm.onTimePassing = [&](int64_t untilNs) {
-    if (wantSound) renderTo(TimeSample(vm.NowNs(), rate));
+    if (wantSound) renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
     const int64_t end = TimelineFrameAt(untilNs);
     if (end > nextTimelineFrame && (wantVideo || !options.pngDir.empty())) {
       Snapshot(vm, indices, colours);
@@ -254,10 +255,9 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   result.timelineNs = vm.NowNs();
   result.timelineFrames = TimelineFrameAt(vm.NowNs());
   result.standardOutput = vm.standardOutput;
-  result.synthesised = synth != nullptr;
 
   if (wav) {
-    renderTo(TimeSample(vm.NowNs(), rate));
+    renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
     result.soundFrames = wav->Frames();
     wav->Close();
   }
@@ -266,9 +266,6 @@ RecordResult Record(const Options& options, std::ostream* progress) {
     MuxVideo(ffmpeg, videoOnlyPath, wavPath, options.videoFile);
   } else if (wantVideo) {
     result.notes.push_back("no video written: the run ended before anything was shown");
-  }
-  if (wantSound && !synth) {
-    result.notes.push_back("the sound is silence: this build has no synthesiser");
   }
   if (!options.textFile.empty()) {
     std::string text;

@@ -22,7 +22,6 @@ struct RecordResult {
   int64_t timelineFrames = 0;      // frames of the 70 fps timeline
   int64_t loopStartNs = -1;        // time of the first loop frame; -1 when there was none
   uint64_t soundFrames = 0;        // stereo sample frames written
-  bool synthesised = false;        // false when this build has no synthesiser (silence)
   std::string standardOutput;      // what the intro wrote there
   std::vector<std::string> notes;  // what the user should know about the outputs
 };
