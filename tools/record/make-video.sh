@@ -7,8 +7,8 @@ out="$(realpath -m "${1:-kelvaro.mp4}")"
 [ $# -gt 0 ] && shift
 cd "$(dirname "$0")/../.."
 source scripts/packages.sh
-scripts/deps.sh "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" ffmpeg
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=OFF >/dev/null
+scripts/deps.sh "${BUILD_PACKAGES[@]}" ffmpeg
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=OFF -DKELVARO_TESTS=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 cd build && ./kelvaro-record --video "$out" "$@"
 echo "Video: $out"
