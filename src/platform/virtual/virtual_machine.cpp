@@ -265,6 +265,8 @@ const TextScreen& VirtualMachine::text() const {
 }
 
 void VirtualMachine::AdvanceTime(int64_t ns) {
+  if (ns <= 0) return;
+  if (onTimePassing) onTimePassing(nowNs_ + ns);
   nowNs_ += ns;
   // Tick n falls at n * 65536 / 1193182 s; integers keep the count exact over any run.
   __extension__ using Wide = __int128;

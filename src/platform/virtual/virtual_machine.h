@@ -57,6 +57,9 @@ class VirtualMachine {
   std::function<void(int frame)> onFrame;
   // Called for every timer tick (1193182 / 65536 Hz) as virtual time passes.
   std::function<void()> onTimerTick;
+  // Called just before virtual time moves on from NowNs() to untilNs (never for a zero step):
+  // what the machine shows at the call holds for that whole stretch. Its ticks follow the call.
+  std::function<void(int64_t untilNs)> onTimePassing;
   // If set, the music calls are passed on to this player after being logged.
   MusicPlayer* musicEngine = nullptr;
 

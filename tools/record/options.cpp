@@ -1,0 +1,161 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace record {
+
+namespace {
+
+std::optional<int> ParseCount(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < 0) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseFrame(std::string_view text) {
+  if (text == "pre") return BeforeLoop;
+  return ParseCount(text);
+}
+
+// Splits at commas; an empty piece anywhere makes the whole list invalid.
+std::optional<std::vector<std::string_view>> SplitList(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (;;) {
+    const size_t comma = text.find(',');
+    const std::string_view piece = text.substr(0, comma);
+    if (piece.empty()) return std::nullopt;
+    pieces.push_back(piece);
+    if (comma == std::string_view::npos) return pieces;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+std::optional<KeyArrival> ParseKey(std::string_view text) {
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  const auto frame = ParseFrame(text.substr(0, colon));
+  const auto pieces = SplitList(text.substr(colon + 1));
+  if (!frame || !pieces) return std::nullopt;
+  KeyArrival key{*frame, {}};
+  for (std::string_view piece : *pieces) {
+    const auto byte = ParseCount(piece);
+    if (!byte || *byte > 255) return std::nullopt;
+    key.bytes.push_back(static_cast<uint8_t>(*byte));
+  }
+  return key;
+}
+
+std::optional<std::set<int>> ParseFrameList(std::string_view text) {
+  const auto pieces = SplitList(text);
+  if (!pieces) return std::nullopt;
+  std::set<int> frames;
+  for (std::string_view piece : *pieces) {
+    const auto frame = ParseCount(piece);
+    if (!frame) return std::nullopt;
+    frames.insert(*frame);
+  }
+  return frames;
+}
+
+ParsedOptions Fail(std::string message) {
+  return {std::nullopt, std::move(message)};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != name.npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    if (name == "--help" || name == "-h") {
+      if (value) return Fail("--help takes no value");
+      options.help = true;
+      continue;
+    }
+    static const std::set<std::string> known = {"--escape-at", "--key", "--frames-dir", "--only",
+                                                "--png",       "--wav", "--video",      "--text"};
+    if (!known.count(name)) return Fail("unknown option '" + args[i] + "'");
+    if (!value) {
+      if (i + 1 >= args.size()) return Fail(name + " needs a value");
+      value = args[++i];
+    }
+    if (name != "--key" && !seen.insert(name).second) return Fail(name + " given twice");
+    const std::string& text = *value;
+    if (name == "--escape-at") {
+      const auto frame = ParseFrame(text);
+      if (!frame) return Fail("--escape-at wants a frame number or 'pre', not '" + text + "'");
+      options.escapeAt = *frame;
+    } else if (name == "--key") {
+      const auto key = ParseKey(text);
+      if (!key) {
+        return Fail(
+            "--key wants FRAME:BYTE[,BYTE...] (FRAME a number or 'pre', BYTE 0..255), not '" +
+            text + "'");
+      }
+      options.keys.push_back(*key);
+    } else if (name == "--only") {
+      options.only = ParseFrameList(text);
+      if (!options.only)
+        return Fail("--only wants frame numbers separated by commas, not '" + text + "'");
+    } else if (text.empty()) {
+      return Fail(name + " needs a non-empty path");
+    } else if (name == "--frames-dir") {
+      options.framesDir = text;
+    } else if (name == "--png") {
+      options.pngDir = text;
+    } else if (name == "--wav") {
+      options.wavFile = text;
+    } else if (name == "--video") {
+      options.videoFile = text;
+    } else {
+      options.textFile = text;
+    }
+  }
+  if (options.only && options.framesDir.empty()) return Fail("--only needs --frames-dir");
+  return {options, ""};
+}
+
+std::string HelpText() {
+  return R"(Usage: kelvaro-record [OPTION]...
+Plays the intro headless on a virtual machine, in the current directory (it reads kelvaro.exe
+there), and writes what a viewer would have seen and heard. One frame of the animation loop
+takes 1/70 s of the timeline, the waits take their own time, the music ticks 1193182/65536
+times a second. Nothing is written unless asked for.
+
+  --escape-at N        Escape waits for the key poll of loop frame N (0 = the first frame);
+                       'pre': Escape is typed before the loop. Default 699 (ten seconds).
+  --key N:B[,B...]     these key bytes (0..255, as the keyboard read returns them; an extended
+                       key is 0 followed by its scan code) arrive for the poll of frame N, or
+                       before the loop with 'pre'. Repeatable. They are queued ahead of an
+                       Escape for the same frame; queued keys are read one per frame.
+  --frames-dir DIR     the screen after the zoom copy of every loop frame, 64000 bytes, as
+                       DIR/frame-NNNNNN.raw (six digits, the loop frame index), and
+                       DIR/palette.raw, the 768 bytes of the colour table during the loop
+                       (6-bit components, 0..63).
+  --only LIST          with --frames-dir: only these loop frames (comma-separated indices).
+  --png DIR            one PNG per frame of the 70 fps timeline, DIR/frame-NNNNNN.png (the
+                       timeline frame index), 320x200, colours as the display shows them;
+                       in text mode, the text screen in cells of 4x8 pixels.
+  --wav FILE           the sound of the whole run, 44100 Hz 16-bit PCM stereo.
+  --video FILE         an MP4 of the whole run, H.264 960x720 (4:3) at 70 fps and AAC, made by
+                       the ffmpeg program, which must be on PATH.
+  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
+  --help               this text.
+
+Standard output gets what the intro writes there; the exit status is the intro's own. A
+summary line and, for long runs, progress go to standard error. Bad options: status 2.
+
+Example: kelvaro-record --escape-at 1399 --video kelvaro.mp4
+)";
+}
+
+}  // namespace record

@@ -1,0 +1,44 @@
+// The recorder's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace record {
+
+// A frame number that stands for "before the loop".
+constexpr int BeforeLoop = -1;
+constexpr int DefaultEscapeFrame = 699;  // ten seconds of animation at 70 frames a second
+
+struct KeyArrival {
+  int frame;  // BeforeLoop or a loop frame index
+  std::vector<uint8_t> bytes;
+  bool operator==(const KeyArrival&) const = default;
+};
+
+struct Options {
+  int escapeAt = DefaultEscapeFrame;
+  std::vector<KeyArrival> keys;  // in command-line order
+  std::string framesDir;
+  std::optional<std::set<int>> only;
+  std::string pngDir;
+  std::string wavFile;
+  std::string videoFile;
+  std::string textFile;
+  bool help = false;
+  bool operator==(const Options&) const = default;
+};
+
+struct ParsedOptions {
+  std::optional<Options> options;  // empty when error says what is wrong
+  std::string error;
+};
+
+// args excludes the program name.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace record

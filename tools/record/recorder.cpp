@@ -1,0 +1,290 @@
+#include "recorder.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "intro/intro.h"
+#include "platform/adplug/music_engine.h"
+#include "platform/virtual/virtual_machine.h"
+#include "png_file.h"
+#include "text_render.h"
+#include "video_encoder.h"
+#include "wav_file.h"
+
+namespace record {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int TimerHz = 1193182;
+constexpr int TimerDivisor = 65536;
+constexpr size_t ScreenBytes = 64000;
+
+std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
+  char name[40];
+  std::snprintf(name, sizeof name, "frame-%06lld.%s", static_cast<long long>(index), extension);
+  return (fs::path(dir) / name).string();
+}
+
+void WriteBytes(const std::string& path, const uint8_t* bytes, size_t size) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The sample frame at which timer tick n (1 = the first) falls: n * 65536 / 1193182 s.
+uint64_t TickSample(uint64_t tick, uint32_t rate) {
+  return tick * TimerDivisor * rate / TimerHz;
+}
+uint64_t TimeSample(int64_t ns, uint32_t rate) {
+  return static_cast<uint64_t>(ns) * rate / NsPerSecond;
+}
+
+// The screen as the display shows it: in the graphics mode, indices through the pixel mask and
+// colours scaled to 8 bits; in text mode, the text screen.
+void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
+  auto& vga = vm.vga();
+  if (vga.Mode() != platform::VideoMode::Graphics320x200x256) {
+    RenderTextScreen(vm.text(), indices.data(), colours);
+    return;
+  }
+  const uint8_t mask = vga.Dac().PixelMask();
+  const uint8_t* screen = vga.ScreenMemory();
+  for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
+  const auto& table = vga.Dac().Table();
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = platform::VgaDac::To8Bit(table[i]);
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kelvaro-record-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+      throw std::runtime_error("cannot make a temporary folder");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+class Progress {
+ public:
+  explicit Progress(std::ostream* out) : out_(out), start_(Clock::now()), next_(start_ + Quiet) {}
+  void Update(int framesDrawn, int64_t timelineNs) {
+    if (out_ == nullptr || ++calls_ % 16 != 0) return;
+    const auto now = Clock::now();
+    if (now < next_) return;
+    next_ = now + Interval;
+    char line[120];
+    std::snprintf(line, sizeof line, "kelvaro-record: %d frames drawn, %.1f s of timeline...\n",
+                  framesDrawn, static_cast<double>(timelineNs) / NsPerSecond);
+    *out_ << line << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto Quiet = std::chrono::seconds(3);
+  static constexpr auto Interval = std::chrono::seconds(2);
+  std::ostream* out_;
+  Clock::time_point start_, next_;
+  uint32_t calls_ = 0;
+};
+
+std::string CheckFileTarget(const char* option, const std::string& path) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return std::string(option) + ": " + path + " is a folder";
+  const fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty() && !fs::is_directory(parent, error)) {
+    return std::string(option) + ": there is no folder " + parent.string();
+  }
+  return "";
+}
+
+std::string MakeFolder(const char* option, const std::string& dir) {
+  std::error_code error;
+  fs::create_directories(dir, error);
+  if (!fs::is_directory(dir)) {
+    return std::string(option) + ": cannot make the folder " + dir +
+           (error ? ": " + error.message() : "");
+  }
+  return "";
+}
+
+}  // namespace
+
+int64_t TimelineFrameAt(int64_t ns) {
+  return (ns * TimelineFramesPerSecond + NsPerSecond - 1) / NsPerSecond;
+}
+
+std::string Prepare(const Options& options) {
+  std::string problem;
+  if (!options.framesDir.empty()) problem = MakeFolder("--frames-dir", options.framesDir);
+  if (problem.empty() && !options.pngDir.empty()) problem = MakeFolder("--png", options.pngDir);
+  if (problem.empty() && !options.wavFile.empty())
+    problem = CheckFileTarget("--wav", options.wavFile);
+  if (problem.empty() && !options.textFile.empty()) {
+    problem = CheckFileTarget("--text", options.textFile);
+  }
+  if (problem.empty() && !options.videoFile.empty()) {
+    problem = CheckFileTarget("--video", options.videoFile);
+    if (problem.empty() && FindProgram("ffmpeg").empty()) {
+      problem =
+          "--video needs the ffmpeg program, which is not on PATH (Debian: apt-get install ffmpeg)";
+    }
+  }
+  return problem;
+}
+
+RecordResult Record(const Options& options, std::ostream* progress) {
+  platform::VirtualMachine vm;
+  vm.useHostFiles = true;
+  vm.frameDurationNs = LoopFrameNs;
+  // Keys go first, so that an Escape arriving for the same poll is read after them.
+  for (const KeyArrival& key : options.keys) {
+    if (key.frame == BeforeLoop) {
+      vm.TypeKeys(key.bytes);
+    } else {
+      vm.TypeKeysAtFrame(key.frame, key.bytes);
+    }
+  }
+  if (options.escapeAt == BeforeLoop) {
+    vm.TypeKeys({27});
+  } else {
+    vm.TypeKeysAtFrame(options.escapeAt, {27});
+  }
+
+  RecordResult result;
+  Progress progressLine(progress);
+  const bool wantVideo = !options.videoFile.empty();
+  const bool wantSound = wantVideo || !options.wavFile.empty();
+  std::unique_ptr<TempDir> temp = wantVideo ? std::make_unique<TempDir>() : nullptr;
+
+  // Sound: rendered up to each tick's exact position before the tick changes the synthesiser,
+  // and up to the present whenever time is about to pass.
+  std::unique_ptr<platform::MusicEngine> engine =
+      wantSound ? std::make_unique<platform::MusicEngine>(SoundSampleRate) : nullptr;
+  const std::string wavPath =
+      options.wavFile.empty() && temp ? temp->File("sound.wav") : options.wavFile;
+  std::unique_ptr<WavFile> wav =
+      wantSound ? std::make_unique<WavFile>(wavPath, SoundSampleRate) : nullptr;
+  uint64_t rendered = 0;
+  std::vector<int16_t> samples;
+  const auto renderTo = [&](uint64_t sample) {
+    while (rendered < sample) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(sample - rendered, 4096));
+      samples.resize(count * 2);
+      engine->Render(samples.data(), count);
+      wav->Append(samples.data(), count);
+      rendered += count;
+    }
+  };
+  if (wantSound) {
+    vm.musicEngine = engine.get();
+    vm.onTimerTick = [&] {
+      renderTo(TickSample(vm.TimerTicks(), SoundSampleRate));
+      engine->Tick();
+    };
+  }
+
+  // Pictures: every timeline frame that falls in a stretch of time shows the screen as it
+  // stands when the stretch begins.
+  std::unique_ptr<VideoEncoder> video;
+  const std::string videoOnlyPath = temp ? temp->File("picture.mp4") : "";
+  const std::string ffmpeg = wantVideo ? FindProgram("ffmpeg") : "";
+  int64_t nextTimelineFrame = 0;
+  std::vector<uint8_t> indices(ScreenBytes);
+  std::vector<uint8_t> rgb(ScreenBytes * 3);
+  Rgb8Palette colours{};
+  vm.onTimePassing = [&](int64_t untilNs) {
+    if (wantSound) renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
+    const int64_t end = TimelineFrameAt(untilNs);
+    if (end > nextTimelineFrame && (wantVideo || !options.pngDir.empty())) {
+      Snapshot(vm, indices, colours);
+      if (wantVideo) {
+        for (size_t i = 0; i < ScreenBytes; ++i) {
+          std::copy_n(&colours[indices[i] * 3], 3, &rgb[i * 3]);
+        }
+        if (!video) video = std::make_unique<VideoEncoder>(ffmpeg, videoOnlyPath);
+      }
+      for (int64_t frame = nextTimelineFrame; frame < end; ++frame) {
+        if (!options.pngDir.empty()) {
+          WritePalettedPng(FrameName(options.pngDir, frame, "png"), indices.data(), 320, 200,
+                           colours);
+        }
+        if (video) video->WriteFrame(rgb.data());
+      }
+    }
+    nextTimelineFrame = std::max(nextTimelineFrame, end);
+    progressLine.Update(vm.framesDrawn, untilNs);
+  };
+
+  vm.onFrame = [&](int frame) {
+    if (frame == 0) result.loopStartNs = vm.NowNs();
+    if (options.framesDir.empty()) return;
+    if (frame == 0) {
+      const auto& table = vm.vga().Dac().Table();
+      WriteBytes((fs::path(options.framesDir) / "palette.raw").string(), table.data(),
+                 table.size());
+    }
+    if (!options.only || options.only->count(frame)) {
+      WriteBytes(FrameName(options.framesDir, frame, "raw"), vm.vga().ScreenMemory(), ScreenBytes);
+    }
+  };
+
+  result.status = vm.Run([] { StartIntroProcess(); });
+  result.framesDrawn = vm.framesDrawn;
+  result.timelineNs = vm.NowNs();
+  result.timelineFrames = TimelineFrameAt(vm.NowNs());
+  result.standardOutput = vm.standardOutput;
+
+  if (wav) {
+    renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
+    result.soundFrames = wav->Frames();
+    wav->Close();
+  }
+  if (video) {
+    video->Finish();
+    MuxVideo(ffmpeg, videoOnlyPath, wavPath, options.videoFile);
+  } else if (wantVideo) {
+    result.notes.push_back("no video written: the run ended before anything was shown");
+  }
+  if (!options.textFile.empty()) {
+    std::string text;
+    for (int row = 1; row <= platform::TextScreen::Rows; ++row)
+      text += vm.text().RowText(row) + "\n";
+    WriteBytes(options.textFile, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  }
+  return result;
+}
+
+std::string Summary(const RecordResult& result) {
+  char line[200];
+  std::snprintf(line, sizeof line,
+                "kelvaro-record: %d frame%s drawn, timeline %.3f s (%lld frames at 70 fps), exit "
+                "status %d",
+                result.framesDrawn, result.framesDrawn == 1 ? "" : "s",
+                static_cast<double>(result.timelineNs) / NsPerSecond,
+                static_cast<long long>(result.timelineFrames), result.status);
+  return line;
+}
+
+}  // namespace record

@@ -1,0 +1,128 @@
+#include "video_encoder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+namespace record {
+
+namespace {
+
+// Starts args[0]; with writeEnd, its standard input is a new pipe whose write end lands there.
+pid_t Spawn(const std::vector<std::string>& args, int* writeEnd) {
+  int fds[2] = {-1, -1};
+  if (writeEnd != nullptr && pipe2(fds, O_CLOEXEC) != 0) {
+    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  }
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child < 0)
+    throw std::runtime_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+  if (child == 0) {
+    if (writeEnd != nullptr) dup2(fds[0], STDIN_FILENO);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  if (writeEnd != nullptr) {
+    close(fds[0]);
+    *writeEnd = fds[1];
+  }
+  return child;
+}
+
+// Waits for the child; true when it ended with status 0.
+bool Succeeded(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "";
+  while (!dirs.empty()) {
+    const size_t colon = dirs.find(':');
+    const std::string dir(dirs.substr(0, colon));
+    dirs = colon == dirs.npos ? std::string_view() : dirs.substr(colon + 1);
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+  }
+  return "";
+}
+
+VideoEncoder::VideoEncoder(const std::string& ffmpeg, const std::string& videoOnlyPath)
+    : ffmpeg_(ffmpeg) {
+  // A dead ffmpeg must show up as a failed write, not end this process.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Nearest neighbour keeps the pixels sharp; 960x720 shows the mode's 4:3 picture.
+  // clang-format off
+  child_ = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
+                  "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
+                  "-framerate", "70", "-i", "pipe:0",
+                  "-vf", "scale=960:720:flags=neighbor",
+                  "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
+                  "-an", "file:" + videoOnlyPath},
+                 &pipe_);
+  // clang-format on
+}
+
+VideoEncoder::~VideoEncoder() {
+  if (pipe_ >= 0) close(pipe_);
+  if (child_ > 0) Succeeded(child_);
+}
+
+void VideoEncoder::WriteFrame(const uint8_t* rgb) {
+  size_t left = static_cast<size_t>(Width) * Height * 3;
+  while (left > 0) {
+    const ssize_t written = write(pipe_, rgb, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+      throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
+    rgb += written;
+    left -= static_cast<size_t>(written);
+  }
+  ++frames_;
+}
+
+void VideoEncoder::Finish() {
+  close(pipe_);
+  pipe_ = -1;
+  const bool ok = Succeeded(child_);
+  child_ = -1;
+  if (!ok) throw std::runtime_error("ffmpeg could not encode the video (see its message above)");
+}
+
+void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
+              const std::string& wavPath, const std::string& outputPath) {
+  // clang-format off
+  const pid_t child = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                             "-i", "file:" + videoOnlyPath, "-i", "file:" + wavPath,
+                             "-map", "0:v", "-map", "1:a", "-c:v", "copy",
+                             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                             "file:" + outputPath},
+                            nullptr);
+  // clang-format on
+  if (!Succeeded(child)) {
+    throw std::runtime_error("ffmpeg could not write " + outputPath + " (see its message above)");
+  }
+}
+
+}  // namespace record
