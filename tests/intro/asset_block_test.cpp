@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include "intro/asset_block.h"
 #include "intro/failure_report.h"
 #include "platform/posix/posix_files.h"
 #include "support/intro_fixture.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -115,21 +115,12 @@ TEST(DosErrors, LinuxErrorsMapOntoTheDosNumbers) {
 class HostAssetFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kelvaro-assets-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(previous_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
   static void WriteFile(size_t size) {
-    const auto bytes = MakeDataFile(size);
-    std::ofstream("kelvaro.exe", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
+    testing_support::WriteBytes("kelvaro.exe", MakeDataFile(size));
   }
   static std::pair<int, std::string> Load() {
     platform::VirtualMachine vm;
@@ -142,7 +133,8 @@ class HostAssetFile : public ::testing::Test {
     });
     return {status, vm.standardOutput};
   }
-  std::filesystem::path dir_, previous_;
+  testing_support::TempDir dir_{"kelvaro-assets"};
+  std::filesystem::path previous_;
 };
 
 TEST_F(HostAssetFile, LoadsWhenWholeAndRefusesWhatCannotBeOpenedForWriting) {

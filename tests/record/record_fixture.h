@@ -15,45 +15,31 @@
 #include "recorder.h"
 #include "state.h"
 #include "support/intro_fixture.h"
+#include "support/scratch.h"
 
 namespace record_testing {
 
 namespace fs = std::filesystem;
 
-class ScratchDir {
+using testing_support::ReadBytes;
+
+// A temporary folder holding a data file, made the current directory for one recorder run.
+class ScratchDir : public testing_support::TempDir {
  public:
-  explicit ScratchDir(bool withDataFile = true) {
-    std::string pattern = (fs::temp_directory_path() / "kelvaro-record-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+  explicit ScratchDir(bool withDataFile = true) : TempDir("kelvaro-record-test") {
     if (withDataFile) {
       dataFile_ = testing_support::MakeDataFile();
       // A palette in the display's 6-bit scale, as real data files hold it.
       for (size_t i = 0; i < PaletteBytes; ++i) dataFile_[AssetOffset + LogoBytes + i] &= 0x3F;
-      std::ofstream(path_ / "kelvaro.exe", std::ios::binary)
-          .write(reinterpret_cast<const char*>(dataFile_.data()),
-                 static_cast<std::streamsize>(dataFile_.size()));
+      testing_support::WriteBytes(*this / "kelvaro.exe", dataFile_);
     }
   }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& Path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& Path() const { return path(); }
   const std::vector<uint8_t>& DataFile() const { return dataFile_; }
 
  private:
-  fs::path path_;
   std::vector<uint8_t> dataFile_;
 };
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Parses args and records in dir, as the program does; options must be valid.
 inline record::RecordResult RecordIn(const ScratchDir& dir, const std::vector<std::string>& args) {

@@ -13,26 +13,14 @@ namespace {
 using record_testing::ReadBytes;
 using record_testing::ScratchDir;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing_support::ProgramOutcome;
 
 // Runs the program in dir with args (already shell-quoted) and an optional environment prefix.
 Outcome RunProgram(const ScratchDir& dir, const std::string& args, const std::string& env = "") {
-  const std::string errFile = dir / "stderr.txt";
-  const std::string command = "cd '" + dir.Path().string() + "' && " + env + " '" +
-                              KELVARO_RECORD_BINARY + "' " + args + " 2>'" + errFile + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  std::array<char, 4096> buffer{};
-  size_t got;
-  while ((got = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), got);
-  const int raw = pclose(pipe);
-  const std::vector<uint8_t> err = ReadBytes(errFile);
-  std::filesystem::remove(errFile);
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, std::string(err.begin(), err.end())};
+  return testing_support::RunShell(
+      "cd " + testing_support::ShellQuote(dir.Path().string()) + " && " + env + " " +
+          testing_support::ShellQuote(KELVARO_RECORD_BINARY) + " " + args,
+      dir);
 }
 
 TEST(RecordProgram, BadOptionsStopBeforeAnythingRuns) {
