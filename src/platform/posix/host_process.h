@@ -9,19 +9,23 @@
 
 namespace platform {
 
+// Writes all of bytes to fd, going on after a signal interrupts a write.
+inline void WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;
+    done += static_cast<size_t>(wrote);
+  }
+}
+
 class HostProcess : public Process {
  public:
   // Runs before the process ends, on every way out through Exit.
   std::function<void()> beforeExit;
 
-  void WriteStandardOutput(std::string_view bytes) override {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-      if (wrote <= 0) return;
-      done += static_cast<size_t>(wrote);
-    }
-  }
+  void WriteStandardOutput(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
   [[noreturn]] void Exit(int status) override {
     if (beforeExit) beforeExit();
     std::exit(status);

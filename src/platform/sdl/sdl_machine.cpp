@@ -55,13 +55,7 @@ void SleepUntil(int64_t deadlineNs) {
 }
 
 void WriteStandardOutput(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;
-    done += static_cast<size_t>(wrote);
-  }
+  WriteAll(STDOUT_FILENO, bytes);
 }
 
 class Host;

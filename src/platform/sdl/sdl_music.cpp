@@ -27,6 +27,7 @@ class QuietStandardError {
   QuietStandardError() {
     std::fflush(stderr);
     saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0) return;  // standard error could not be kept: leave it as it is
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
       dup2(null, STDERR_FILENO);

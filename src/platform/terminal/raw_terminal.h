@@ -12,7 +12,7 @@ class RawTerminal {
  public:
   // Raw mode on fd if it is a terminal; false (and nothing changed) otherwise.
   bool Enter(int fd);
-  // The settings found by Enter, back. Safe in a signal handler; does nothing when not raw.
+  // The settings found by Enter, back; does nothing when not raw.
   void Restore();
   bool Active() const { return active_ != 0; }
   // What has been typed, without waiting; empty when nothing has (or no terminal).
@@ -20,7 +20,7 @@ class RawTerminal {
 
  private:
   int fd_ = -1;
-  volatile int active_ = 0;
+  int active_ = 0;
   termios saved_{};
 };
 
