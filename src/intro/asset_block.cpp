@@ -18,7 +18,7 @@ void ReadExactly(int handle, void* buffer, uint32_t count, CodeLocation where) {
 void LoadAssetBlock() {
   auto& files = platform::files();
   int handle = -1;
-  // Opened for reading and writing, as the original did; nothing is ever written.
+  // Opened for reading and writing, so a read-only file is refused; nothing is ever written.
   if (const int error = files.Open(AssetFileName, &handle)) {
     ReportFailure(error, FailureSite::OpenAssetFile);
   }

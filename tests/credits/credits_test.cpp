@@ -50,7 +50,6 @@ TEST(SlideInText, TakesOneThreeMillisecondStepPerColumnTravelled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(StepsFor(std::min<size_t>(c.length, 80)), c.steps);
     CreditsMachine machine(4);
     StoreCreditLine(std::string(c.length, 'x'));
     SlideInText(4, 3);

@@ -74,6 +74,7 @@ TEST(AssetBlock, EveryFailedStepEndsWithItsReportAndStatus) {
     SCOPED_TRACE(c.what);
     platform::VirtualMachine vm;
     if (c.fileSize > 0) vm.files["kelvaro.exe"].bytes = MakeDataFile(c.fileSize);
+    vm.TypeKeys({27});  // should the failure go unreported, the run still ends, and fails
     vm.openFault = c.openFault;
     vm.seekFault = c.seekFault;
     vm.readFaultAt = c.readFaultAt;

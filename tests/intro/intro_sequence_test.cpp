@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
+
+#include "logo/logo.h"
 
 #include "support/intro_fixture.h"
 
@@ -29,13 +32,7 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
   EXPECT_EQ(RunIntroOn(vm), 0);
 
   // Uploads and waits alternate in a fade; "upload" lines are kept to show that order.
-  std::vector<std::string> events = LogWithout(vm.log, {"close", "open"});
-  const std::vector<std::string> expectedStart = {
-      "break off",   "clear screen", "alloc 64000",
-      "alloc 64000", "mode 13h",     "music start polling=0 chaining=0"};
-  ASSERT_GE(events.size(), expectedStart.size());
-  EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 6), expectedStart);
-
+  const std::vector<std::string> events = LogWithout(vm.log, {"close", "open"});
   const auto collapsed = Collapse(events);
   std::vector<std::string> expected = {
       "break off", "clear screen", "alloc 64000 x2", "mode 13h", "music start polling=0 chaining=0",
@@ -61,18 +58,90 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
   EXPECT_EQ(vm.standardOutput, "");
 }
 
-TEST(IntroSequence, LoadsTheBlockIntoItsThreeParts) {
+// A data file whose logo colours (1..127) never equal a background colour (128..255), so that
+// the hole fill paints exactly where the logo's own pixels leave a gap.
+std::vector<uint8_t> DistinctColoursFile() {
+  std::vector<uint8_t> file = MakeDataFile();
+  for (int i = 0; i < LogoBytes; ++i) {
+    uint8_t& texel = file[AssetOffset + i];
+    texel = (i / LogoSize + i % LogoSize) % 9 == 0 ? 0 : static_cast<uint8_t>(1 + texel % 127);
+  }
+  for (int i = 0; i < FrameBytes; ++i) file[AssetOffset + LogoBytes + PaletteBytes + i] |= 0x80;
+  return file;
+}
+
+// The background with the upright logo over it at (89, 29), texel (u, v) at (89 + u, 29 + v).
+std::vector<uint8_t> UprightLogoOver(const Frame background, bool withHoleFill) {
+  std::vector<uint8_t> picture(background, background + FrameBytes);
+  for (int u = 0; u < LogoSize; ++u) {
+    for (int v = 0; v < LogoSize; ++v) {
+      const uint8_t texel = logoImage[u * LogoSize + v];
+      if (texel == 0) continue;
+      picture[(29 + v) * ScreenWidth + 89 + u] = texel;
+      const bool gapBelow = v == LogoSize - 1 || logoImage[u * LogoSize + v + 1] == 0;
+      if (withHoleFill && gapBelow) picture[(30 + v) * ScreenWidth + 89 + u] = texel;
+    }
+  }
+  return picture;
+}
+
+TEST(IntroSequence, TheFadeInShowsThePictureWithTheLogoAndLeavesTheFramesAlone) {
   platform::VirtualMachine vm;
-  const auto file = MakeDataFile();
-  vm.files["kelvaro.exe"].bytes = file;
+  vm.files["kelvaro.exe"].bytes = DistinctColoursFile();
   vm.TypeKeys({27});
+  std::vector<uint8_t> screen, work;
+  vm.onTimePassing = [&](int64_t) {
+    if (!screen.empty()) return;  // the first wait of the fade-in
+    screen.assign(vm.vga().ScreenMemory(), vm.vga().ScreenMemory() + FrameBytes);
+    work.assign(workFrame, workFrame + FrameBytes);
+  };
   ASSERT_EQ(RunIntroOn(vm), 0);
-  EXPECT_TRUE(std::equal(logoImage.begin(), logoImage.end(), file.begin() + AssetOffset));
+  EXPECT_EQ(screen, UprightLogoOver(backgroundFrame, false));
+  EXPECT_EQ(work, std::vector<uint8_t>(FrameBytes, 0)) << "nothing is composed before the loop";
   EXPECT_TRUE(std::all_of(targetPalette.begin(), targetPalette.end(), [](uint8_t c) {
     return c == 63;
   })) << "targetPalette is all 63 after Escape";
-  EXPECT_TRUE(std::equal(backgroundFrame, backgroundFrame + FrameBytes,
-                         file.begin() + AssetOffset + LogoBytes + PaletteBytes));
+}
+
+// Frame 0 is composed from a fresh copy of the picture at the start values; frame 1 one step on.
+TEST(IntroSequence, EachFrameIsComposedAfreshAndStepsAfterItIsShown) {
+  platform::VirtualMachine vm;
+  vm.files["kelvaro.exe"].bytes = DistinctColoursFile();
+  vm.TypeKeysAtFrame(1, {27});
+  struct Seen {
+    IntroState state;
+    std::vector<uint8_t> screen, work;
+  };
+  std::vector<Seen> seen;
+  vm.onFrame = [&](int) {
+    seen.push_back({introState,
+                    {vm.vga().ScreenMemory(), vm.vga().ScreenMemory() + FrameBytes},
+                    {workFrame, workFrame + FrameBytes}});
+  };
+  ASSERT_EQ(RunIntroOn(vm), 0);
+  ASSERT_EQ(seen.size(), 2u);
+
+  // The poll comes after the centre has moved and before the zoom and the angle step.
+  const IntroState& first = seen[0].state;
+  EXPECT_EQ(std::make_tuple(first.centerX, first.centerY, first.velocityX, first.velocityY),
+            std::make_tuple(161, 101, 1, 1));
+  EXPECT_EQ(std::make_tuple(first.angle, first.zoomLevel, first.zoomShrinking),
+            std::make_tuple(0, 0, 0));
+  EXPECT_EQ(seen[0].work, UprightLogoOver(backgroundFrame, true)) << "angle 0 around (160, 100)";
+  EXPECT_EQ(seen[0].screen, seen[0].work) << "level 0 is a plain copy";
+
+  const IntroState& second = seen[1].state;
+  EXPECT_EQ(std::make_tuple(second.centerX, second.centerY), std::make_tuple(162, 102));
+  EXPECT_EQ(std::make_tuple(second.angle, second.zoomLevel), std::make_tuple(2, 1));
+  // Frame 1 is the logo at angle 2 around (161, 101) on a clean copy of the picture.
+  std::vector<uint8_t> expected(backgroundFrame, backgroundFrame + FrameBytes);
+  workFrame = expected.data();
+  introState.angle = 2;
+  introState.centerX = 161;
+  introState.centerY = 101;
+  DrawRotatedLogo();
+  EXPECT_EQ(seen[1].work, expected);
+  EXPECT_NE(seen[1].screen, seen[1].work) << "frame 1 goes through the zoom at level 1";
 }
 
 struct KeyCase {
@@ -111,6 +180,7 @@ TEST(IntroSequence, KeyPollReadsOneKeyPerFrameAndEndsOnlyOn27) {
         read.push_back(static_cast<uint8_t>(std::stoi(line.substr(4))));
     }
     EXPECT_EQ(read, c.keysRead);
+    EXPECT_EQ(std::count(vm.log.begin(), vm.log.end(), "read with no key waiting"), 0);
   }
 }
 

@@ -48,7 +48,11 @@ class VirtualKeyboard : public Keyboard {
     return !queue_.empty();
   }
   uint8_t ReadKey() override {
-    if (queue_.empty()) return 0;  // a read with nothing typed would wait; never asked here
+    if (queue_.empty()) {
+      // A real read would wait here for a key; the log shows a poll that did not look first.
+      vm_.log.push_back("read with no key waiting");
+      return 0;
+    }
     const uint8_t key = queue_.front();
     queue_.pop_front();
     vm_.log.push_back("key " + std::to_string(key));
