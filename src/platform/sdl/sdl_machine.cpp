@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -35,10 +36,13 @@ static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == Hid
 // Input is looked at this often while a wait runs, so that a close or a signal ends it at once.
 constexpr int64_t PumpIntervalNs = 5'000'000;
 
-volatile sig_atomic_t pendingSignal = 0;
+// The handler may run on any thread (libraries start their own), so the flag is a lock-free
+// atomic rather than a sig_atomic_t, which is only safe on the thread that was interrupted.
+std::atomic<int> pendingSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnTerminationSignal(int signal) {
-  pendingSignal = signal;
+  pendingSignal.store(signal, std::memory_order_relaxed);
 }
 
 int64_t NowNs() {
@@ -130,7 +134,8 @@ class Host {
 
   // Looks at everything that may have happened: a signal, the window's events, typed keys.
   void Pump() {
-    if (pendingSignal != 0) process.Exit(128 + pendingSignal);
+    if (const int signal = pendingSignal.load(std::memory_order_relaxed))
+      process.Exit(128 + signal);
     if (display.IsOpen()) PumpWindow();
     if (terminal.Active()) {
       const int64_t now = NowNs();
