@@ -426,10 +426,22 @@ class Score {
   int pendingLine_ = -1;
 };
 
+// Written beside the target and renamed into place, so a failed run leaves no half-written
+// source for the next build to compile.
 void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-  if (!out.flush()) throw Failure("cannot write " + path);
+  const std::string partial = path + ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary);
+    out << bytes;
+    if (!out.flush()) {
+      std::remove(partial.c_str());
+      throw Failure("cannot write " + path);
+    }
+  }
+  if (std::rename(partial.c_str(), path.c_str()) != 0) {
+    std::remove(partial.c_str());
+    throw Failure("cannot write " + path);
+  }
 }
 
 }  // namespace
