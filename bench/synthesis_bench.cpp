@@ -11,6 +11,7 @@
 #include "platform/adplug/module_file.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
+#include "platform/timer_tick.h"
 
 namespace {
 
@@ -39,8 +40,8 @@ void BM_SynthesisBareAdplug(benchmark::State& state) {
   ChscPlayer player(&opl);
   player.load("tune.hsc", platform::ModuleFileProvider("tune.hsc", MusicModule, MusicModuleBytes));
   std::vector<int16_t> buffer(Block * 2);
-  // The same tick positions, in units of 1/1193182 frame.
-  const int64_t unitsPerTick = int64_t{Rate} * 65536;
+  // The same tick positions, in units of 1/TimerInputHz frame.
+  const int64_t unitsPerTick = int64_t{Rate} * platform::TimerTickDivisor;
   int64_t untilTick = unitsPerTick;
   for (auto _ : state) {
     for (size_t done = 0; done < FramesPerIteration;) {
@@ -52,12 +53,13 @@ void BM_SynthesisBareAdplug(benchmark::State& state) {
           player.update();
           untilTick += unitsPerTick;
         }
-        const auto toTick = static_cast<size_t>((untilTick + 1193181) / 1193182);
+        const auto toTick =
+            static_cast<size_t>((untilTick + platform::TimerInputHz - 1) / platform::TimerInputHz);
         const size_t chunk = std::min(frames, toTick);
         opl.update(out, static_cast<int>(chunk));
         out += 2 * chunk;
         frames -= chunk;
-        untilTick -= static_cast<int64_t>(chunk) * 1193182;
+        untilTick -= static_cast<int64_t>(chunk) * platform::TimerInputHz;
       }
     }
     benchmark::DoNotOptimize(buffer.data());

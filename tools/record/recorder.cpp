@@ -14,6 +14,7 @@
 
 #include "intro/intro.h"
 #include "platform/adplug/music_engine.h"
+#include "platform/timer_tick.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "text_render.h"
@@ -26,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int TimerHz = 1193182;
-constexpr int TimerDivisor = 65536;
 constexpr size_t ScreenBytes = 64000;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
@@ -45,7 +44,7 @@ void WriteBytes(const std::string& path, const uint8_t* bytes, size_t size) {
 
 // The sample frame at which timer tick n (1 = the first) falls: n * 65536 / 1193182 s.
 uint64_t TickSample(uint64_t tick, uint32_t rate) {
-  return tick * TimerDivisor * rate / TimerHz;
+  return tick * platform::TimerTickDivisor * rate / platform::TimerInputHz;
 }
 uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;

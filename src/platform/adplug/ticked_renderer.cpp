@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/timer_tick.h"
 namespace platform {
-
-namespace {
-constexpr int64_t TimerHz = 1193182;  // the PIT's input clock; the tick divides it by 65536
-}
 
 TickedRenderer::TickedRenderer(MusicEngine& engine)
     : engine_(engine),
-      unitsPerTick_(static_cast<int64_t>(engine.SampleRate()) * 65536),
+      unitsPerTick_(static_cast<int64_t>(engine.SampleRate()) * TimerTickDivisor),
       untilTick_(unitsPerTick_) {}
 
 void TickedRenderer::Render(int16_t* interleavedStereo, size_t frames) {
@@ -20,12 +17,12 @@ void TickedRenderer::Render(int16_t* interleavedStereo, size_t frames) {
       ++ticks_;
       untilTick_ += unitsPerTick_;
     }
-    const auto framesToTick = static_cast<size_t>((untilTick_ + TimerHz - 1) / TimerHz);
+    const auto framesToTick = static_cast<size_t>((untilTick_ + TimerInputHz - 1) / TimerInputHz);
     const size_t chunk = std::min(frames, framesToTick);
     engine_.Render(interleavedStereo, chunk);
     interleavedStereo += 2 * chunk;
     frames -= chunk;
-    untilTick_ -= static_cast<int64_t>(chunk) * TimerHz;
+    untilTick_ -= static_cast<int64_t>(chunk) * TimerInputHz;
   }
 }
 

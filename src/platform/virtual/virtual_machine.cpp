@@ -4,6 +4,8 @@
 #include <cstring>
 #include <deque>
 
+#include "platform/timer_tick.h"
+
 namespace platform {
 
 namespace {
@@ -274,8 +276,8 @@ void VirtualMachine::AdvanceTime(int64_t ns) {
   nowNs_ += ns;
   // Tick n falls at n * 65536 / 1193182 s; integers keep the count exact over any run.
   __extension__ using Wide = __int128;
-  const auto due =
-      static_cast<uint64_t>(static_cast<Wide>(nowNs_) * 1193182 / (Wide{65536} * 1000000000));
+  const auto due = static_cast<uint64_t>(static_cast<Wide>(nowNs_) * TimerInputHz /
+                                         (Wide{TimerTickDivisor} * 1000000000));
   while (ticks_ < due) {
     ++ticks_;
     if (onTimerTick) onTimerTick();
