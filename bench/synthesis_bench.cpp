@@ -11,7 +11,7 @@
 #include "platform/adplug/module_file.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
-#include "platform/timer_tick.h"
+#include "pc/timer_tick.h"
 
 namespace {
 

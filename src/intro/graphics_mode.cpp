@@ -1,6 +1,6 @@
 #include "intro/graphics_mode.h"
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "platform/machine.h"
 
 int16_t graphDriver = 0;

@@ -10,7 +10,7 @@
 #include "music/music.h"
 #include "palette/palette.h"
 #include "palette/static_logo.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "platform/machine.h"
 #include "state.h"
 #include "zoom/zoom.h"

@@ -10,7 +10,7 @@
 #include "platform/memory.h"
 #include "platform/music_player.h"
 #include "platform/process.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace platform {
 

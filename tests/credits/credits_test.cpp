@@ -5,7 +5,7 @@
 
 #include "credits/credits.h"
 #include "platform/machine.h"
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "intro/graphics_mode.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "support/intro_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "record_fixture.h"
 #include "state.h"
 #include "text_render.h"

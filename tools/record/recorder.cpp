@@ -14,7 +14,7 @@
 
 #include "intro/intro.h"
 #include "platform/adplug/music_engine.h"
-#include "platform/timer_tick.h"
+#include "pc/timer_tick.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "text_render.h"

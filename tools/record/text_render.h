@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 #include "png_file.h"
 
 namespace record {

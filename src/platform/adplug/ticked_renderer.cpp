@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/timer_tick.h"
+#include "pc/timer_tick.h"
 namespace platform {
 
 TickedRenderer::TickedRenderer(MusicEngine& engine)

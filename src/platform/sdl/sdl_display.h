@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/sdl/sdl_frame.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace platform::sdl {
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace platform::sdl {
 

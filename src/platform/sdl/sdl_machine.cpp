@@ -18,7 +18,7 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
-#include "platform/terminal/key_translation.h"
+#include "platform/input/key_translation.h"
 #include "platform/terminal/raw_terminal.h"
 #include "platform/terminal/terminal_console.h"
 

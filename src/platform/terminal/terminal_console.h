@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 namespace platform {
 

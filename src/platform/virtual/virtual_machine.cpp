@@ -4,7 +4,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/timer_tick.h"
+#include "pc/timer_tick.h"
 
 namespace platform {
 

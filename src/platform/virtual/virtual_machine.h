@@ -12,7 +12,7 @@
 
 #include "platform/machine.h"
 #include "platform/posix/posix_files.h"
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 namespace platform {
 

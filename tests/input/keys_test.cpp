@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/key_translation.h"
+#include "platform/input/key_translation.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
-#include "platform/music_recording_opl.h"
+#include "adplug/music_recording_opl.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_translation.h"
+#include "platform/input/key_translation.h"
 
 #include <array>
 

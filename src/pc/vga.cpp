@@ -1,4 +1,4 @@
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 #include <algorithm>
 
