@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "logo/logo.h"
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -28,7 +31,7 @@ uint8_t BenchTexel(int u, int v) {
 struct FrameWorld {
   std::unique_ptr<uint8_t[]> work{new uint8_t[FrameBytes]};
   std::unique_ptr<uint8_t[]> background{new uint8_t[FrameBytes]};
-  platform::Vga vga;
+  pc::Vga vga;
 
   FrameWorld() {
     ResetProgramState();
@@ -167,3 +170,5 @@ void BM_FramePixman(benchmark::State& state) {
 BENCHMARK(BM_FramePixman);
 
 }  // namespace
+
+}  // namespace kelvaro

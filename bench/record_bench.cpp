@@ -9,6 +9,8 @@
 #include "recorder.h"
 #include "support/intro_fixture.h"
 
+namespace kelvaro {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,3 +54,5 @@ void BM_RecordDefaultRunWithWav(benchmark::State& state) {
 BENCHMARK(BM_RecordDefaultRunWithWav)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+}  // namespace kelvaro

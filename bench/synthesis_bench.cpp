@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "music/music.h"
+#include "pc/timer_tick.h"
 #include "platform/adplug/module_file.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
-#include "pc/timer_tick.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -41,7 +43,7 @@ void BM_SynthesisBareAdplug(benchmark::State& state) {
   player.load("tune.hsc", platform::ModuleFileProvider("tune.hsc", MusicModule, MusicModuleBytes));
   std::vector<int16_t> buffer(Block * 2);
   // The same tick positions, in units of 1/TimerInputHz frame.
-  const int64_t unitsPerTick = int64_t{Rate} * platform::TimerTickDivisor;
+  const int64_t unitsPerTick = int64_t{Rate} * pc::TimerTickDivisor;
   int64_t untilTick = unitsPerTick;
   for (auto _ : state) {
     for (size_t done = 0; done < FramesPerIteration;) {
@@ -54,12 +56,12 @@ void BM_SynthesisBareAdplug(benchmark::State& state) {
           untilTick += unitsPerTick;
         }
         const auto toTick =
-            static_cast<size_t>((untilTick + platform::TimerInputHz - 1) / platform::TimerInputHz);
+            static_cast<size_t>((untilTick + pc::TimerInputHz - 1) / pc::TimerInputHz);
         const size_t chunk = std::min(frames, toTick);
         opl.update(out, static_cast<int>(chunk));
         out += 2 * chunk;
         frames -= chunk;
-        untilTick -= static_cast<int64_t>(chunk) * platform::TimerInputHz;
+        untilTick -= static_cast<int64_t>(chunk) * pc::TimerInputHz;
       }
     }
     benchmark::DoNotOptimize(buffer.data());
@@ -70,3 +72,5 @@ void BM_SynthesisBareAdplug(benchmark::State& state) {
 BENCHMARK(BM_SynthesisBareAdplug)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace kelvaro

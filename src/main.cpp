@@ -3,6 +3,6 @@
 #include "platform/sdl/sdl_machine.h"
 
 int main() {
-  platform::sdl::AttachRealMachine();
-  StartIntroProcess();
+  kelvaro::platform::sdl::AttachRealMachine();
+  kelvaro::StartIntroProcess();
 }

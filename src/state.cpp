@@ -1,5 +1,7 @@
 #include "state.h"
 
+namespace kelvaro {
+
 Frame workFrame = nullptr;
 Frame backgroundFrame = nullptr;
 LogoImage logoImage{};
@@ -15,3 +17,5 @@ void ResetProgramState() {
   targetPalette = {};
   introState = {};
 }
+
+}  // namespace kelvaro

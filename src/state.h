@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace kelvaro {
+
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int LogoSize = 143;
@@ -49,3 +51,5 @@ void ResetProgramState();
 inline int32_t RoundHalfEven(long double value) {
   return static_cast<int32_t>(std::lrintl(value));
 }
+
+}  // namespace kelvaro

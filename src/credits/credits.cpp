@@ -2,6 +2,8 @@
 
 #include "platform/machine.h"
 
+namespace kelvaro {
+
 std::string creditLine;
 
 void StoreCreditLine(std::string_view text) {
@@ -35,3 +37,5 @@ void ShowCredits() {
   console.WriteLine();
   console.WriteLine();
 }
+
+}  // namespace kelvaro

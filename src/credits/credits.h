@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kelvaro {
+
 constexpr int SlideStartColumn = 80;
 constexpr uint32_t SlideStepDelayMs = 3;
 constexpr size_t CreditLineCapacity = 255;
@@ -16,3 +18,5 @@ void StoreCreditLine(std::string_view text);
 void SlideInText(uint8_t row, uint8_t color);
 // The whole credits phase: a line end, both lines, two line ends.
 void ShowCredits();
+
+}  // namespace kelvaro

@@ -4,6 +4,8 @@
 #include "platform/machine.h"
 #include "state.h"
 
+namespace kelvaro {
+
 namespace {
 
 void ReadExactly(int handle, void* buffer, uint32_t count, CodeLocation where) {
@@ -30,3 +32,5 @@ void LoadAssetBlock() {
   ReadExactly(handle, backgroundFrame, FrameBytes, FailureSite::ReadBackground);
   if (const int error = files.Close(handle)) ReportFailure(error, FailureSite::CloseAssetFile);
 }
+
+}  // namespace kelvaro

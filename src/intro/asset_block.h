@@ -3,8 +3,12 @@
 
 #include <cstdint>
 
+namespace kelvaro {
+
 constexpr const char* AssetFileName = "kelvaro.exe";
 constexpr uint32_t AssetBlockBytes = 85217;  // logo, palette, background picture
 
 // Fills logoImage, targetPalette and backgroundFrame; ends the process on any failure.
 void LoadAssetBlock();
+
+}  // namespace kelvaro

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kelvaro {
+
 struct CodeLocation {
   uint16_t segment;
   uint16_t offset;
@@ -26,3 +28,5 @@ std::string FormatFailureReport(int error, CodeLocation where);
 
 // Writes the report to standard output and ends the process with the error as its status.
 [[noreturn]] void ReportFailure(int error, CodeLocation where);
+
+}  // namespace kelvaro

@@ -3,6 +3,8 @@
 #include "pc/graphics.h"
 #include "platform/machine.h"
 
+namespace kelvaro {
+
 int16_t graphDriver = 0;
 int16_t graphMode = 0;
 
@@ -11,10 +13,10 @@ int16_t DetectSvgaMode() {
 }
 
 void RegisterSvgaDriver() {
-  if (platform::GraphicsRegisterDriver(SvgaDriverImage) < 0) {
+  if (pc::GraphicsRegisterDriver(SvgaDriverImage) < 0) {
     auto& console = platform::console();
     console.Write("ERROR REGISTERING DRIVER: ");
-    console.Write(platform::GraphicsErrorText(platform::GraphicsResult()));
+    console.Write(pc::GraphicsErrorText(pc::GraphicsResult()));
     console.WriteLine();
     platform::ExitProcess(1);
   }
@@ -22,12 +24,14 @@ void RegisterSvgaDriver() {
 
 void EnterGraphicsMode() {
   // The name must be installed first: registration accepts only images of installed drivers.
-  graphDriver = platform::GraphicsInstallDriver("SVGA256", DetectSvgaMode);
+  graphDriver = pc::GraphicsInstallDriver("SVGA256", DetectSvgaMode);
   RegisterSvgaDriver();
   graphDriver = 0;  // detect
-  platform::GraphicsInit(graphDriver, graphMode, "");
+  pc::GraphicsInit(graphDriver, graphMode, "");
 }
 
 void LeaveGraphicsMode() {
-  platform::GraphicsClose();
+  pc::GraphicsClose();
 }
+
+}  // namespace kelvaro

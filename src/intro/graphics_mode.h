@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace kelvaro {
+
 extern int16_t graphDriver;
 extern int16_t graphMode;
 extern const uint8_t* const SvgaDriverImage;
@@ -15,3 +17,5 @@ int16_t DetectSvgaMode();
 void RegisterSvgaDriver();
 void EnterGraphicsMode();
 void LeaveGraphicsMode();
+
+}  // namespace kelvaro

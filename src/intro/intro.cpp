@@ -11,9 +11,12 @@
 #include "palette/palette.h"
 #include "palette/static_logo.h"
 #include "pc/graphics.h"
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -99,6 +102,8 @@ void StartIntroProcess() {
   graphDriver = 0;
   graphMode = 0;
   creditLine.clear();
-  platform::ResetGraphicsLayer();
+  pc::ResetGraphicsLayer();
   RunIntro();
 }
+
+}  // namespace kelvaro

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace kelvaro {
+
 constexpr uint32_t PauseAfterFadeInMs = 500;
 constexpr uint32_t PauseAfterTextModeMs = 500;
 constexpr uint8_t EscapeKey = 27;
@@ -15,3 +17,5 @@ void PollKeyboard();
 
 // Sets every piece of program state to what a new process starts with, then runs the intro.
 [[noreturn]] void StartIntroProcess();
+
+}  // namespace kelvaro

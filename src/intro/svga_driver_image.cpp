@@ -6,6 +6,8 @@
 
 #include "intro/graphics_mode.h"
 
+namespace kelvaro {
+
 namespace {
 
 // Each mode: BIOS mode, width and height little-endian, name length, name.
@@ -32,3 +34,5 @@ constexpr auto kImageBytes = ToBytes();
 
 const uint8_t* const SvgaDriverImage = kImageBytes.data();
 const size_t SvgaDriverImageBytes = kImageBytes.size();
+
+}  // namespace kelvaro

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace kelvaro {
+
 constexpr int TexCoordFirstLength = 90;
 constexpr int TexCoordLastLength = 142;
 
@@ -44,3 +46,5 @@ struct LogoGeometry {
 
 // The frame's only floating-point work: one cosine and one sine.
 LogoGeometry ComputeLogoGeometry(int16_t angle, int16_t centerX, int16_t centerY);
+
+}  // namespace kelvaro

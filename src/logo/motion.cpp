@@ -1,6 +1,8 @@
 #include "logo/logo.h"
 #include "state.h"
 
+namespace kelvaro {
+
 void StepLogoMotion() {
   introState.centerX = static_cast<int16_t>(introState.centerX + introState.velocityX);
   introState.centerY = static_cast<int16_t>(introState.centerY + introState.velocityY);
@@ -16,3 +18,5 @@ void StepLogoAngle() {
   // turn back at frame 16362.
   introState.angle = static_cast<int16_t>(introState.angle + 2);
 }
+
+}  // namespace kelvaro

@@ -5,6 +5,8 @@
 #include "logo/logo.h"
 #include "state.h"
 
+namespace kelvaro {
+
 namespace {
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
@@ -210,3 +212,5 @@ void DrawRotatedLogo() {
     }
   }
 }
+
+}  // namespace kelvaro

@@ -1,6 +1,8 @@
 #include "logo/logo.h"
 #include "state.h"
 
+namespace kelvaro {
+
 uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][143];
 
 void BuildTexCoordTable() {
@@ -15,3 +17,5 @@ void BuildTexCoordTable() {
     }
   }
 }
+
+}  // namespace kelvaro

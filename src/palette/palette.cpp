@@ -1,6 +1,9 @@
 #include "palette/palette.h"
 
+#include "pc/vga.h"
 #include "platform/machine.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -18,9 +21,9 @@ void RunFade(Adjust adjust) {
 
 void UploadPalette(Palette palette) {
   auto& vga = platform::vga();
-  vga.OutPortByte(platform::VgaPort::DacPixelMask, 0xFF);
-  vga.OutPortByte(platform::VgaPort::DacWriteIndex, 0);
-  for (const uint8_t component : palette) vga.OutPortByte(platform::VgaPort::DacData, component);
+  vga.OutPortByte(pc::VgaPort::DacPixelMask, 0xFF);
+  vga.OutPortByte(pc::VgaPort::DacWriteIndex, 0);
+  for (const uint8_t component : palette) vga.OutPortByte(pc::VgaPort::DacData, component);
 }
 
 void SetBlackPalette() {
@@ -44,3 +47,5 @@ void FadeToBlack() {
     if (currentPalette[i] > 0) --currentPalette[i];
   });
 }
+
+}  // namespace kelvaro

@@ -5,6 +5,8 @@
 
 #include "state.h"
 
+namespace kelvaro {
+
 constexpr int FadePassCount = 64;
 constexpr uint32_t FadePassDelayMs = 30;
 
@@ -13,3 +15,5 @@ void SetBlackPalette();
 void FadeIn();
 void FadeToWhite();
 void FadeToBlack();
+
+}  // namespace kelvaro

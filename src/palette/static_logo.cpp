@@ -1,7 +1,10 @@
 #include "palette/static_logo.h"
 
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
+
+namespace kelvaro {
 
 void DrawStaticLogo() {
   uint8_t* screen = platform::vga().ScreenMemory();
@@ -13,3 +16,5 @@ void DrawStaticLogo() {
     }
   }
 }
+
+}  // namespace kelvaro

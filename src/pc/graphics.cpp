@@ -1,11 +1,12 @@
 #include "pc/graphics.h"
+#include "pc/vga.h"
 
 #include <cstring>
 #include <vector>
 
 #include "platform/machine.h"
 
-namespace platform {
+namespace kelvaro::pc {
 
 namespace {
 
@@ -165,8 +166,8 @@ void GraphicsInit(int16_t& driver, int16_t& mode, const char* driverPath) {
     return;
   }
   const DriverMode& entered = chosen->modes[chosenMode];
-  if (!layer.active) layer.savedMode = vga().Mode();
-  vga().SetMode(entered.biosMode);
+  if (!layer.active) layer.savedMode = platform::vga().Mode();
+  platform::vga().SetMode(entered.biosMode);
   layer.active = true;
   layer.modeName = entered.name;
   driver = static_cast<int16_t>(chosen - layer.drivers.data() + 1);
@@ -175,7 +176,7 @@ void GraphicsInit(int16_t& driver, int16_t& mode, const char* driverPath) {
 
 void GraphicsClose() {
   if (!layer.active) return;
-  vga().SetMode(layer.savedMode);
+  platform::vga().SetMode(layer.savedMode);
   layer.active = false;
   layer.modeName.clear();
 }
@@ -188,4 +189,4 @@ void ResetGraphicsLayer() {
   layer = Layer{};
 }
 
-}  // namespace platform
+}  // namespace kelvaro::pc

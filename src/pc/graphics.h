@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace kelvaro::pc {
 
 namespace GraphicsError {
 constexpr int16_t Ok = 0;
@@ -41,4 +41,4 @@ std::string GraphicsModeName();
 // Back to the layer's state at process start: no drivers, no result, not active.
 void ResetGraphicsLayer();
 
-}  // namespace platform
+}  // namespace kelvaro::pc

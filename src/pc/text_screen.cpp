@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace kelvaro::pc {
 
 std::string TextScreen::RowText(int row) const {
   std::string text;
@@ -72,4 +72,4 @@ void ModelConsole::WriteLine() {
   OnChanged();
 }
 
-}  // namespace platform
+}  // namespace kelvaro::pc

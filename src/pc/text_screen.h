@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 
-namespace platform {
+namespace kelvaro::pc {
 
 struct TextCell {
   char character = ' ';
@@ -49,7 +49,7 @@ class TextScreen {
 };
 
 // A console whose screen is the model; backends derive to show it somewhere.
-class ModelConsole : public Console {
+class ModelConsole : public platform::Console {
  public:
   void DisableBreak() override { breakDisabled_ = true; }
   void ClearScreen() override;
@@ -71,4 +71,4 @@ class ModelConsole : public Console {
   bool breakDisabled_ = false;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::pc

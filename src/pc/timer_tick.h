@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::pc {
 
 constexpr int64_t TimerInputHz = 1193182;
 constexpr int64_t TimerTickDivisor = 65536;
 
-}  // namespace platform
+}  // namespace kelvaro::pc

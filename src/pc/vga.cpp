@@ -1,6 +1,6 @@
 #include "pc/vga.h"
 
-namespace platform {
+namespace kelvaro::pc {
 
 VgaDac::VgaDac() {
   LoadDefaultPalette();
@@ -67,4 +67,4 @@ void Vga::SetMode(uint8_t mode) {
   OnModeSet(mode);
 }
 
-}  // namespace platform
+}  // namespace kelvaro::pc

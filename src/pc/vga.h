@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::pc {
 
 namespace VgaPort {
 constexpr uint16_t DacPixelMask = 0x3C6;
@@ -70,4 +70,4 @@ class Vga {
   uint8_t mode_ = VideoMode::Text80x25;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::pc

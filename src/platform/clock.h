@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class Clock {
  public:
@@ -11,4 +11,4 @@ class Clock {
   virtual void Delay(uint32_t milliseconds) = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class Console {
  public:
@@ -23,4 +23,4 @@ class Console {
   virtual void WriteLine() = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

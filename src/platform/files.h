@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace DosError {
 constexpr int None = 0;
@@ -30,4 +30,4 @@ class Files {
   virtual int Close(int handle) = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

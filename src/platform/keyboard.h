@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class Keyboard {
  public:
@@ -14,4 +14,4 @@ class Keyboard {
   virtual uint8_t ReadKey() = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

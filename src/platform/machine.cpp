@@ -1,6 +1,6 @@
 #include "platform/machine.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 Machine attached;
@@ -13,4 +13,4 @@ const Machine& CurrentMachine() {
   return attached;
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

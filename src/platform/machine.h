@@ -10,9 +10,12 @@
 #include "platform/memory.h"
 #include "platform/music_player.h"
 #include "platform/process.h"
-#include "pc/vga.h"
 
-namespace platform {
+namespace kelvaro::pc {
+class Vga;
+}
+
+namespace kelvaro::platform {
 
 struct Machine {
   Console* console = nullptr;
@@ -20,7 +23,7 @@ struct Machine {
   Clock* clock = nullptr;
   Memory* memory = nullptr;
   Files* files = nullptr;
-  Vga* vga = nullptr;
+  pc::Vga* vga = nullptr;
   MusicPlayer* music = nullptr;
   Process* process = nullptr;
 };
@@ -43,7 +46,7 @@ inline Memory& memory() {
 inline Files& files() {
   return *CurrentMachine().files;
 }
-inline Vga& vga() {
+inline pc::Vga& vga() {
   return *CurrentMachine().vga;
 }
 inline MusicPlayer& music() {
@@ -59,4 +62,4 @@ inline Process& process() {
   std::abort();
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class Memory {
  public:
@@ -13,4 +13,4 @@ class Memory {
   virtual uint8_t* Allocate(size_t bytes) = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

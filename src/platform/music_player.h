@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class MusicPlayer {
  public:
@@ -19,4 +19,4 @@ class MusicPlayer {
   virtual void Stop() = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class Process {
  public:
@@ -12,4 +12,4 @@ class Process {
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -7,8 +7,11 @@
 #include <immintrin.h>
 #endif
 
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
+
+namespace kelvaro {
 
 uint16_t ZoomOffsetTable[ZoomLevelCount];
 uint8_t ZoomWidthTable[ZoomLevelCount * 320];
@@ -191,3 +194,5 @@ void StepZoom() {
     introState.zoomShrinking = 0;
   }
 }
+
+}  // namespace kelvaro

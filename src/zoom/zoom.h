@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace kelvaro {
+
 constexpr int ZoomLevelCount = 101;
 
 extern uint16_t ZoomOffsetTable[ZoomLevelCount];
@@ -22,3 +24,5 @@ enum class ZoomCopy {
 };
 bool ZoomCopyAvailable(ZoomCopy copy);
 void ZoomBlitWith(ZoomCopy copy);
+
+}  // namespace kelvaro

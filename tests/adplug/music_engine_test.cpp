@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "adplug/music_recording_opl.h"
 #include "music/music.h"
 #include "platform/adplug/music_engine.h"
-#include "adplug/music_recording_opl.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -278,3 +280,5 @@ TEST(MusicEngine, TheTuneLoopsWithoutAPauseOrAnInstrumentReset) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

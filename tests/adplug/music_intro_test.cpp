@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "adplug/music_recording_opl.h"
 #include "music/music.h"
 #include "platform/adplug/music_engine.h"
-#include "adplug/music_recording_opl.h"
 #include "support/intro_fixture.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -42,3 +44,5 @@ TEST(MusicInIntro, PlaysFromTheGraphicsModeToJustBeforeTheCredits) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -6,11 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "adplug/music_recording_opl.h"
 #include "music/music.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
 #include "platform/music_player.h"
-#include "adplug/music_recording_opl.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -122,3 +124,5 @@ TEST(MusicModule, EveryPatternSoundsAndNoneClips) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace testing_support {
+namespace kelvaro::testing_support {
 
 class RecordingOpl : public Copl {
  public:
@@ -48,4 +48,4 @@ class RecordingOpl : public Copl {
   std::array<uint8_t, 256> registers{};
 };
 
-}  // namespace testing_support
+}  // namespace kelvaro::testing_support

@@ -4,9 +4,11 @@
 
 #include <vector>
 
+#include "adplug/music_recording_opl.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
-#include "adplug/music_recording_opl.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -50,3 +52,5 @@ TEST(MusicTickedRenderer, TicksFallOnTheirFramesForAnyBufferSize) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

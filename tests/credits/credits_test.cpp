@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "credits/credits.h"
-#include "platform/machine.h"
 #include "pc/text_screen.h"
+#include "platform/machine.h"
+
+namespace kelvaro {
 
 namespace {
 
@@ -24,7 +26,7 @@ class CreditsMachine : public platform::Clock {
     rows.push_back(console.Screen().RowText(watchedRow_));
   }
 
-  platform::ModelConsole console;
+  pc::ModelConsole console;
   std::vector<uint32_t> waits;
   std::vector<std::string> rows;  // the watched row at each wait
 
@@ -71,7 +73,7 @@ TEST(SlideInText, EachCharacterTravelsFromColumn80ToItsPlaceWipingBehindIt) {
   EXPECT_EQ(machine.rows[79], "A") << "arrived at column 1 after 80 steps";
   EXPECT_EQ(machine.rows[80], "A" + std::string(78, ' ') + "B") << "B sets off only then";
   EXPECT_EQ(machine.rows.back(), "AB");
-  EXPECT_EQ(machine.console.Screen().Cell(3, 2), (platform::TextCell{' ', 0x01}))
+  EXPECT_EQ(machine.console.Screen().Cell(3, 2), (pc::TextCell{' ', 0x01}))
       << "the finished line is followed by one blank in its colour";
 }
 
@@ -82,7 +84,7 @@ TEST(SlideInText, AnEightyCharacterLineWritesItsLastBlankOntoTheNextRow) {
   StoreCreditLine(line);
   SlideInText(2, 2);
   EXPECT_EQ(machine.console.Screen().RowText(2), line);
-  EXPECT_EQ(machine.console.Screen().Cell(1, 3), (platform::TextCell{' ', 0x02}))
+  EXPECT_EQ(machine.console.Screen().Cell(1, 3), (pc::TextCell{' ', 0x02}))
       << "the blank after column 80 lands at column 1 of the row below";
   EXPECT_EQ(machine.rows.back(), line) << "the 80th character is written once, in place";
   EXPECT_EQ(machine.rows[machine.rows.size() - 2], line.substr(0, 79))
@@ -124,3 +126,5 @@ TEST(ShowCredits, LeavesBothLinesInTheirColoursAndTheCursorBelow) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -5,6 +5,8 @@
 
 #include "platform/input/key_translation.h"
 
+namespace kelvaro {
+
 namespace {
 
 using platform::HidKey::A;
@@ -183,3 +185,5 @@ TEST(TerminalKeys, DecoderJoinsSplitSequencesAndTimesOutALoneEscape) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

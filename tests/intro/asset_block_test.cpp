@@ -12,6 +12,8 @@
 #include "support/intro_fixture.h"
 #include "support/scratch.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::MakeDataFile;
@@ -171,3 +173,5 @@ TEST_F(HostAssetFile, LoadsWhenWholeAndRefusesWhatCannotBeOpenedForWriting) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

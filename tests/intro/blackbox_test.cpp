@@ -3,6 +3,8 @@
 
 #include "support/scratch.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::ShellQuote;
@@ -18,3 +20,5 @@ TEST(Program, InADirectoryWithoutTheDataFileReportsError2) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -4,6 +4,8 @@
 #include "pc/graphics.h"
 #include "support/intro_fixture.h"
 
+namespace kelvaro {
+
 namespace {
 
 int16_t Absent() {
@@ -17,7 +19,7 @@ int16_t Mode0() {
 template <typename F>
 int RunFresh(platform::VirtualMachine& vm, F&& body) {
   return vm.Run([&] {
-    platform::ResetGraphicsLayer();
+    pc::ResetGraphicsLayer();
     body();
   });
 }
@@ -37,7 +39,7 @@ TEST(GraphicsMode, EnterPicksSvga256Mode0AndLeaveRestoresTextMode) {
   EXPECT_EQ(RunFresh(vm,
                      [&] {
                        EnterGraphicsMode();
-                       modeName = platform::GraphicsModeName();
+                       modeName = pc::GraphicsModeName();
                        LeaveGraphicsMode();
                      }),
             0);
@@ -45,22 +47,22 @@ TEST(GraphicsMode, EnterPicksSvga256Mode0AndLeaveRestoresTextMode) {
   EXPECT_EQ(graphDriver, 1);
   EXPECT_EQ(graphMode, 0);
   EXPECT_EQ(vm.log, (std::vector<std::string>{"mode 13h", "mode 03h", "returned"}));
-  EXPECT_EQ(vm.vga().Mode(), platform::VideoMode::Text80x25);
+  EXPECT_EQ(vm.vga().Mode(), pc::VideoMode::Text80x25);
 }
 
 TEST(GraphicsLayer, DetectionTakesTheFirstInstalledDriverThatAnswers) {
   platform::VirtualMachine vm;
   int16_t driver = 0, mode = 0;
   RunFresh(vm, [&] {
-    platform::GraphicsInstallDriver("NOTHERE", Absent);
-    platform::GraphicsInstallDriver("SVGA256", DetectSvgaMode);
-    platform::GraphicsInstallDriver("ALSO", Mode0);
-    ASSERT_GE(platform::GraphicsRegisterDriver(SvgaDriverImage), 0);
-    platform::GraphicsInit(driver, mode, "");
+    pc::GraphicsInstallDriver("NOTHERE", Absent);
+    pc::GraphicsInstallDriver("SVGA256", DetectSvgaMode);
+    pc::GraphicsInstallDriver("ALSO", Mode0);
+    ASSERT_GE(pc::GraphicsRegisterDriver(SvgaDriverImage), 0);
+    pc::GraphicsInit(driver, mode, "");
   });
   EXPECT_EQ(driver, 2);
   EXPECT_EQ(mode, 0);
-  EXPECT_EQ(vm.vga().Mode(), platform::VideoMode::Graphics320x200x256);
+  EXPECT_EQ(vm.vga().Mode(), pc::VideoMode::Graphics320x200x256);
 }
 
 TEST(GraphicsLayer, RegistrationErrors) {
@@ -76,19 +78,18 @@ TEST(GraphicsLayer, RegistrationErrors) {
   oldVersion.assign(SvgaDriverImage, SvgaDriverImage + SvgaDriverImageBytes);
   oldVersion[6] = 1;
   const Case cases[] = {
-      {"an image that is no driver", [] { platform::GraphicsInstallDriver("SVGA256", Mode0); },
+      {"an image that is no driver", [] { pc::GraphicsInstallDriver("SVGA256", Mode0); },
        notADriver, -4, "Invalid device driver file ()"},
-      {"a version the layer does not accept",
-       [] { platform::GraphicsInstallDriver("SVGA256", Mode0); }, oldVersion.data(), -4,
-       "Invalid device driver file ()"},
-      {"another driver's name installed", [] { platform::GraphicsInstallDriver("EGAVGA", Mode0); },
+      {"a version the layer does not accept", [] { pc::GraphicsInstallDriver("SVGA256", Mode0); },
+       oldVersion.data(), -4, "Invalid device driver file ()"},
+      {"another driver's name installed", [] { pc::GraphicsInstallDriver("EGAVGA", Mode0); },
        SvgaDriverImage, -4, "Invalid device driver file ()"},
       {"the graphics mode already active",
        [] {
-         platform::GraphicsInstallDriver("SVGA256", Mode0);
-         platform::GraphicsRegisterDriver(SvgaDriverImage);
+         pc::GraphicsInstallDriver("SVGA256", Mode0);
+         pc::GraphicsRegisterDriver(SvgaDriverImage);
          int16_t d = 0, m = 0;
-         platform::GraphicsInit(d, m, "");
+         pc::GraphicsInit(d, m, "");
        },
        SvgaDriverImage, -11, "Graphics error"},
   };
@@ -99,10 +100,10 @@ TEST(GraphicsLayer, RegistrationErrors) {
     std::string text;
     RunFresh(vm, [&] {
       c.before();
-      code = platform::GraphicsRegisterDriver(c.image);
-      result = platform::GraphicsResult();
-      resultAfter = platform::GraphicsResult();
-      text = platform::GraphicsErrorText(result);
+      code = pc::GraphicsRegisterDriver(c.image);
+      result = pc::GraphicsResult();
+      resultAfter = pc::GraphicsResult();
+      text = pc::GraphicsErrorText(result);
     });
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(result, c.code);
@@ -117,10 +118,12 @@ TEST(GraphicsLayer, AFullDriverTableReturnsANegativeNumber) {
   RunFresh(vm, [&] {
     for (int i = 0; i < 11; ++i) {
       const std::string name = std::to_string(i) + "D";
-      last = platform::GraphicsInstallDriver(name.c_str(), Mode0);
+      last = pc::GraphicsInstallDriver(name.c_str(), Mode0);
     }
   });
   EXPECT_LT(last, 0);
 }
 
 }  // namespace
+
+}  // namespace kelvaro

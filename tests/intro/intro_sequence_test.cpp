@@ -7,6 +7,8 @@
 
 #include "support/intro_fixture.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::LogWithout;
@@ -208,3 +210,5 @@ TEST(IntroSequence, AllocationFailureReportsBeforeTheModeIsEntered) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

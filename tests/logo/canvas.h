@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "logo/logo.h"
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
 
-namespace testing_support {
+namespace kelvaro::testing_support {
 
 // Logo colours stay below 128 and the background's at or above, so that no logo pixel matches
 // the background pixel it covers unless a test asks for it.
@@ -78,12 +79,12 @@ class Canvas {
     return {backgroundFrame, backgroundFrame + FrameBytes};
   }
   uint8_t* Screen() { return vga_.ScreenMemory(); }
-  platform::Vga& vga() { return vga_; }
+  pc::Vga& vga() { return vga_; }
 
  private:
   std::unique_ptr<uint8_t[]> work_;
   std::unique_ptr<uint8_t[]> background_;
-  platform::Vga vga_;
+  pc::Vga vga_;
 };
 
-}  // namespace testing_support
+}  // namespace kelvaro::testing_support

@@ -5,6 +5,8 @@
 #include "logo/logo.h"
 #include "state.h"
 
+namespace kelvaro {
+
 namespace {
 
 // The state each frame is drawn with: frame 0 uses the start values, frame n the values after
@@ -104,3 +106,5 @@ TEST(LogoMotion, TurnOfTheSquareJumpsBackOnlyWhereAnglePlus45Wraps) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -6,6 +6,8 @@
 
 #include "logo/canvas.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::Canvas;
@@ -225,3 +227,5 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -2,6 +2,8 @@
 
 #include "logo/logo.h"
 
+namespace kelvaro {
+
 namespace {
 
 // 142 * i / length to the nearest integer, exact halves to the even neighbour, in integers.
@@ -88,3 +90,5 @@ TEST_F(TexCoordTableTest, EveryEntryIsTheExactQuotientRoundedSaveTheTwoAboveAHal
 }
 
 }  // namespace
+
+}  // namespace kelvaro

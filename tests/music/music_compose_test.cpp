@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kelvaro {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,3 +144,5 @@ TEST(MusicCompose, RefusesFaultyScoresWithTheirLine) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

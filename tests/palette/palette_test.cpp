@@ -9,6 +9,8 @@
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
 
+namespace kelvaro {
+
 namespace {
 
 Palette Ramp(int offset) {
@@ -132,9 +134,9 @@ TEST(UploadPalette, WritesTheMaskTheIndexAndAll768BytesInOrder) {
   const Palette palette = Ramp(5);
   vm.Run([&] {
     // Leave the DAC somewhere in the middle of an entry, with a narrow mask.
-    platform::vga().OutPortByte(platform::VgaPort::DacPixelMask, 0x0F);
-    platform::vga().OutPortByte(platform::VgaPort::DacWriteIndex, 100);
-    platform::vga().OutPortByte(platform::VgaPort::DacData, 1);
+    platform::vga().OutPortByte(pc::VgaPort::DacPixelMask, 0x0F);
+    platform::vga().OutPortByte(pc::VgaPort::DacWriteIndex, 100);
+    platform::vga().OutPortByte(pc::VgaPort::DacData, 1);
     vm.portWrites.clear();
     UploadPalette(palette);
   });
@@ -146,10 +148,10 @@ TEST(UploadPalette, WritesTheMaskTheIndexAndAll768BytesInOrder) {
 }
 
 // Changes the program's palette while an upload of it is under way.
-class MeddlingVga : public platform::Vga {
+class MeddlingVga : public pc::Vga {
  protected:
   void OnPortWrite(uint16_t port, uint8_t) override {
-    if (port == platform::VgaPort::DacData && ++dataWrites_ == 100) currentPalette.fill(9);
+    if (port == pc::VgaPort::DacData && ++dataWrites_ == 100) currentPalette.fill(9);
   }
 
  private:
@@ -170,3 +172,5 @@ TEST(UploadPalette, SendsThePaletteAsItWasAtTheCall) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -3,6 +3,8 @@
 #include "logo/canvas.h"
 #include "palette/static_logo.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::Canvas;
@@ -83,3 +85,5 @@ TEST_F(StaticLogoTest, FirstAnimatedFrameCoversTheStaticLogoExactly) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

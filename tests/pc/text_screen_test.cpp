@@ -4,13 +4,15 @@
 
 #include "pc/text_screen.h"
 
+namespace kelvaro {
+
 namespace {
 
-using platform::ModelConsole;
-using platform::TextScreen;
+using pc::ModelConsole;
+using pc::TextScreen;
 
 TEST(TextScreen, WritesWrapAfterColumn80AndScrollOnTheBottomRow) {
-  ModelConsole console;
+  pc::ModelConsole console;
   console.GotoXY(79, 3);
   console.Write("abc");
   EXPECT_EQ(console.Screen().Cell(79, 3).character, 'a');
@@ -35,7 +37,7 @@ TEST(TextScreen, PositionsOutsideTheScreenAreIgnored) {
   const struct { int column, row; } outside[] = {{0, 5}, {81, 5}, {5, 0}, {5, 26}, {-1, -1}};
   for (const auto& p : outside) {
     SCOPED_TRACE(std::to_string(p.column) + "," + std::to_string(p.row));
-    ModelConsole console;
+    pc::ModelConsole console;
     console.GotoXY(7, 9);
     console.GotoXY(p.column, p.row);
     EXPECT_EQ(console.Screen().CursorColumn(), 7);
@@ -44,7 +46,7 @@ TEST(TextScreen, PositionsOutsideTheScreenAreIgnored) {
 }
 
 TEST(TextScreen, LineEndGoesToColumn1OfTheNextRowAndScrollsAtTheBottom) {
-  ModelConsole console;
+  pc::ModelConsole console;
   console.GotoXY(40, 10);
   console.WriteLine();
   EXPECT_EQ(console.Screen().CursorColumn(), 1);
@@ -59,7 +61,7 @@ TEST(TextScreen, LineEndGoesToColumn1OfTheNextRowAndScrollsAtTheBottom) {
 }
 
 TEST(TextScreen, TextColourChangesTheForegroundOnly) {
-  ModelConsole console;
+  pc::ModelConsole console;
   console.SetTextColor(0x1E);  // a colour number above 15 keeps its low four bits
   EXPECT_EQ(console.Screen().Attribute(), 0x0E);
   console.Write("a");
@@ -70,19 +72,21 @@ TEST(TextScreen, TextColourChangesTheForegroundOnly) {
 }
 
 TEST(TextScreen, ClearUsesTheCurrentColoursAndAModeSetTheStandardOnes) {
-  ModelConsole console;
+  pc::ModelConsole console;
   console.SetTextColor(1);
   console.Write("text");
   console.ClearScreen();
-  EXPECT_EQ(console.Screen().Cell(1, 1), (platform::TextCell{' ', 0x01}));
-  EXPECT_EQ(console.Screen().Cell(80, 25), (platform::TextCell{' ', 0x01}));
+  EXPECT_EQ(console.Screen().Cell(1, 1), (pc::TextCell{' ', 0x01}));
+  EXPECT_EQ(console.Screen().Cell(80, 25), (pc::TextCell{' ', 0x01}));
   EXPECT_EQ(console.Screen().CursorColumn(), 1);
   EXPECT_EQ(console.Screen().CursorRow(), 1);
   console.GotoXY(5, 5);
   console.Screen().Reset();
-  EXPECT_EQ(console.Screen().Attribute(), TextScreen::StandardAttribute);
-  EXPECT_EQ(console.Screen().Cell(1, 1).attribute, TextScreen::StandardAttribute);
+  EXPECT_EQ(console.Screen().Attribute(), pc::TextScreen::StandardAttribute);
+  EXPECT_EQ(console.Screen().Cell(1, 1).attribute, pc::TextScreen::StandardAttribute);
   EXPECT_EQ(console.Screen().CursorRow(), 1);
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -17,7 +17,7 @@
 #include "support/intro_fixture.h"
 #include "support/scratch.h"
 
-namespace record_testing {
+namespace kelvaro::record_testing {
 
 namespace fs = std::filesystem;
 
@@ -57,4 +57,4 @@ inline record::RecordResult RecordIn(const ScratchDir& dir, const std::vector<st
   return record::Record(*parsed.options, nullptr);
 }
 
-}  // namespace record_testing
+}  // namespace kelvaro::record_testing

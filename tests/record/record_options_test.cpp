@@ -2,6 +2,8 @@
 
 #include "options.h"
 
+namespace kelvaro {
+
 namespace {
 
 using record::BeforeLoop;
@@ -98,3 +100,5 @@ TEST(RecordOptions, HelpNamesEveryOption) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

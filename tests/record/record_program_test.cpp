@@ -8,6 +8,8 @@
 
 #include "record_fixture.h"
 
+namespace kelvaro {
+
 namespace {
 
 using record_testing::ReadBytes;
@@ -113,3 +115,5 @@ TEST(RecordProgram, VideoIsH264AtFourToThreeWithAacOfTheTimelinesLength) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

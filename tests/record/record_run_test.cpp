@@ -13,6 +13,8 @@
 #include "state.h"
 #include "text_render.h"
 
+namespace kelvaro {
+
 namespace {
 
 using record_testing::ReadBytes;
@@ -55,11 +57,11 @@ TEST(Recorder, TimelineFrameIsTheFirstAtOrAfterAMoment) {
 }
 
 // The text screen as it stood when the last stretch of virtual time began.
-platform::TextScreen LastTextScreen(const std::vector<uint8_t>& dataFile, int escapeAt) {
+pc::TextScreen LastTextScreen(const std::vector<uint8_t>& dataFile, int escapeAt) {
   platform::VirtualMachine vm;
   vm.files["kelvaro.exe"].bytes = dataFile;
   vm.TypeKeysAtFrame(escapeAt, {27});
-  platform::TextScreen last;
+  pc::TextScreen last;
   vm.onTimePassing = [&](int64_t) { last = vm.text(); };
   testing_support::RunIntroOn(vm);
   return last;
@@ -187,7 +189,7 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
     size_t wrong = 0;
     for (size_t i = 0; i < 64000; ++i) {
       for (int c = 0; c < 3; ++c) {
-        wrong += rgb[i * 3 + c] != platform::VgaDac::To8Bit(palette[screen[i] * 3 + c]);
+        wrong += rgb[i * 3 + c] != pc::VgaDac::To8Bit(palette[screen[i] * 3 + c]);
       }
     }
     EXPECT_EQ(wrong, 0u);
@@ -199,7 +201,7 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = ReadPngRgb(dir / last, &width, &height);
   ASSERT_EQ(rgb.size(), 192000u);
-  const platform::TextScreen text = LastTextScreen(dir.DataFile(), 20);
+  const pc::TextScreen text = LastTextScreen(dir.DataFile(), 20);
   std::vector<uint8_t> indices(64000);
   record::Rgb8Palette colours{};
   record::RenderTextScreen(text, indices.data(), colours);
@@ -291,3 +293,5 @@ TEST(Recorder, TextFileHoldsTheFinalScreenTrimmed) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

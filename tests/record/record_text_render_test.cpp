@@ -5,6 +5,8 @@
 
 #include "text_render.h"
 
+namespace kelvaro {
+
 namespace {
 
 // A screen with one character per listed cell, on black; the rest blank.
@@ -15,7 +17,7 @@ struct Placed {
 };
 
 std::vector<uint8_t> Render(const std::vector<Placed>& cells, record::Rgb8Palette& colours) {
-  platform::TextScreen screen;
+  pc::TextScreen screen;
   for (const Placed& cell : cells) {
     screen.GotoXY(cell.column, cell.row);
     screen.SetForeground(cell.foreground);
@@ -62,3 +64,5 @@ TEST(TextRender, CellsAreFourByEightWithTheGlyphInTheForeground) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -8,6 +8,8 @@
 #include "platform/machine.h"
 #include "platform/virtual/virtual_machine.h"
 
+namespace kelvaro {
+
 namespace {
 
 TEST(VirtualTimeHook, AnnouncesEachStretchBeforeItsTicks) {
@@ -35,3 +37,5 @@ TEST(VirtualTimeHook, AnnouncesEachStretchBeforeItsTicks) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

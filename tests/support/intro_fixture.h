@@ -9,7 +9,7 @@
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
 
-namespace testing_support {
+namespace kelvaro::testing_support {
 
 // A data file of the given size: offset-dependent bytes, so that every read is checkable.
 inline std::vector<uint8_t> MakeDataFile(size_t size = AssetOffset + 85217) {
@@ -34,4 +34,4 @@ inline std::vector<std::string> LogWithout(const std::vector<std::string>& log,
   return kept;
 }
 
-}  // namespace testing_support
+}  // namespace kelvaro::testing_support

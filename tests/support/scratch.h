@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace kelvaro::testing_support {
 
 class TempDir {
  public:
@@ -85,4 +85,4 @@ inline ProgramOutcome RunShell(const std::string& command, const TempDir& scratc
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out, std::string(err.begin(), err.end())};
 }
 
-}  // namespace testing_support
+}  // namespace kelvaro::testing_support

@@ -4,6 +4,8 @@
 
 #include "platform/terminal/terminal_console.h"
 
+namespace kelvaro {
+
 namespace {
 
 using platform::TerminalConsole;
@@ -147,3 +149,5 @@ TEST(TerminalConsole, OutputKindFollowsTerminalTermAndNoColor) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -9,6 +9,8 @@
 
 #include "platform/terminal/raw_terminal.h"
 
+namespace kelvaro {
+
 namespace {
 
 // A pseudo-terminal: the program's side (slave) and the side a user types into (master).
@@ -74,3 +76,5 @@ TEST(TerminalRaw, WithoutATerminalNothingChanges) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

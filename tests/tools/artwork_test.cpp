@@ -6,10 +6,12 @@
 
 #include "pack_fixture.h"
 
+namespace kelvaro {
+
 namespace {
 
-using kelvaro_pack::Picture;
-using kelvaro_pack::ReadPng;
+using pack::Picture;
+using pack::ReadPng;
 
 const std::string Assets = std::string(KELVARO_SOURCE_DIR) + "/assets/";
 
@@ -18,21 +20,18 @@ TEST(Artwork, TheBuildPacksTheCommittedPicturesWithTheirOwnPalette) {
   const Picture picture = ReadPng(Assets + "background.png");
   ASSERT_TRUE(logo.indexed && picture.indexed);
   EXPECT_EQ(logo.palette[0].a, 0) << "index 0 of the logo is transparent";
-  kelvaro_pack::PaletteSource source;
-  const auto assets = kelvaro_pack::BuildAssets(logo, picture, &source);
-  EXPECT_EQ(source, kelvaro_pack::PaletteSource::Shared);
+  pack::PaletteSource source;
+  const auto assets = pack::BuildAssets(logo, picture, &source);
+  EXPECT_EQ(source, pack::PaletteSource::Shared);
   for (size_t i = 0; i < picture.palette.size(); ++i) {
     SCOPED_TRACE(i);
     // Every entry sits on a DAC level, so packing loses nothing.
-    EXPECT_EQ(kelvaro_pack::EightBit(kelvaro_pack::SixBit(picture.palette[i].r)),
-              picture.palette[i].r);
-    EXPECT_EQ(kelvaro_pack::EightBit(kelvaro_pack::SixBit(picture.palette[i].g)),
-              picture.palette[i].g);
-    EXPECT_EQ(kelvaro_pack::EightBit(kelvaro_pack::SixBit(picture.palette[i].b)),
-              picture.palette[i].b);
+    EXPECT_EQ(pack::EightBit(pack::SixBit(picture.palette[i].r)), picture.palette[i].r);
+    EXPECT_EQ(pack::EightBit(pack::SixBit(picture.palette[i].g)), picture.palette[i].g);
+    EXPECT_EQ(pack::EightBit(pack::SixBit(picture.palette[i].b)), picture.palette[i].b);
   }
   EXPECT_EQ(pack_testing::ReadBytes(std::string(KELVARO_BUILD_DIR) + "/kelvaro.exe"),
-            kelvaro_pack::EncodeDataFile(assets));
+            pack::EncodeDataFile(assets));
 }
 
 TEST(Artwork, TheGeneratorDrawsExactlyTheCommittedPictures) {
@@ -72,3 +71,5 @@ TEST(Artwork, TheLogosEdgeIsDarkAllRound) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -17,7 +17,7 @@
 #include "pack.h"
 #include "support/scratch.h"
 
-namespace pack_testing {
+namespace kelvaro::pack_testing {
 
 using testing_support::ReadBytes;
 using testing_support::TempDir;
@@ -41,7 +41,7 @@ inline std::vector<uint8_t> SimplePng(uint32_t width, uint32_t height, uint32_t 
 }
 
 inline std::vector<uint8_t> RgbaPng(uint32_t width, uint32_t height,
-                                    const std::vector<kelvaro_pack::Rgba>& pixels) {
+                                    const std::vector<pack::Rgba>& pixels) {
   return SimplePng(width, height, PNG_FORMAT_RGBA, pixels.data());
 }
 
@@ -49,7 +49,7 @@ using Outcome = testing_support::ProgramOutcome;
 
 inline Outcome Pack(const std::vector<std::string>& args) {
   std::ostringstream out, err;
-  const int status = kelvaro_pack::RunPackCommand(args, out, err);
+  const int status = pack::RunPackCommand(args, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -61,4 +61,4 @@ inline Outcome RunBinary(const std::string& binary, const std::vector<std::strin
   return testing_support::RunShell(command, scratch);
 }
 
-}  // namespace pack_testing
+}  // namespace kelvaro::pack_testing

@@ -13,24 +13,26 @@
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
 
+namespace kelvaro {
+
 namespace {
 
-using kelvaro_pack::Rgba;
+using pack::Rgba;
 using pack_testing::Outcome;
 using pack_testing::Pack;
 using pack_testing::TempDir;
 using pack_testing::WriteBytes;
 
-constexpr uint32_t L = kelvaro_pack::LogoSide;
-constexpr uint32_t W = kelvaro_pack::PictureWidth;
-constexpr uint32_t H = kelvaro_pack::PictureHeight;
+constexpr uint32_t L = pack::LogoSide;
+constexpr uint32_t W = pack::PictureWidth;
+constexpr uint32_t H = pack::PictureHeight;
 
 // A palette on exact DAC levels: entry i is (i % 64, i / 4, 63 - i % 64) in 6 bits.
 std::array<Rgba, 256> DacPalette() {
   std::array<Rgba, 256> palette;
   for (int i = 0; i < 256; ++i) {
-    palette[i] = {kelvaro_pack::EightBit(uint8_t(i % 64)), kelvaro_pack::EightBit(uint8_t(i / 4)),
-                  kelvaro_pack::EightBit(uint8_t(63 - i % 64)), 255};
+    palette[i] = {pack::EightBit(uint8_t(i % 64)), pack::EightBit(uint8_t(i / 4)),
+                  pack::EightBit(uint8_t(63 - i % 64)), 255};
   }
   return palette;
 }
@@ -52,20 +54,20 @@ struct IndexedFixture {
       for (uint32_t x = 0; x < L; ++x) logoRows[y * L + x] = LogoIndex(x, y);
     for (uint32_t y = 0; y < H; ++y)
       for (uint32_t x = 0; x < W; ++x) pictureRows[y * W + x] = PictureIndex(x, y);
-    WriteBytes(logo, kelvaro_pack::EncodeIndexedPng(L, L, logoRows, DacPalette(), true));
-    WriteBytes(picture, kelvaro_pack::EncodeIndexedPng(W, H, pictureRows, DacPalette(), false));
+    WriteBytes(logo, pack::EncodeIndexedPng(L, L, logoRows, DacPalette(), true));
+    WriteBytes(picture, pack::EncodeIndexedPng(W, H, pictureRows, DacPalette(), false));
   }
 };
 
 TEST(PackLevels, SixBitsIsTheNearestDacLevelAndEightBitsComesBackExactly) {
   for (int c = 0; c < 256; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(kelvaro_pack::SixBit(uint8_t(c)), std::lround(c * 63 / 255.0));
+    EXPECT_EQ(pack::SixBit(uint8_t(c)), std::lround(c * 63 / 255.0));
   }
   for (int c = 0; c < 64; ++c) {
     SCOPED_TRACE(c);
-    EXPECT_EQ(kelvaro_pack::EightBit(uint8_t(c)), std::lround(c * 255 / 63.0));
-    EXPECT_EQ(kelvaro_pack::SixBit(kelvaro_pack::EightBit(uint8_t(c))), c);
+    EXPECT_EQ(pack::EightBit(uint8_t(c)), std::lround(c * 255 / 63.0));
+    EXPECT_EQ(pack::SixBit(pack::EightBit(uint8_t(c))), c);
   }
 }
 
@@ -110,8 +112,8 @@ TEST(Pack, UnpackAndPackAgainGiveTheSameFileByteForByte) {
   ASSERT_EQ(repack.status, 0) << repack.err;
   EXPECT_EQ(pack_testing::ReadBytes(again), pack_testing::ReadBytes(f.out));
 
-  const auto logo = kelvaro_pack::ReadPng(unpacked + "/logo.png");
-  const auto picture = kelvaro_pack::ReadPng(unpacked + "/background.png");
+  const auto logo = pack::ReadPng(unpacked + "/logo.png");
+  const auto picture = pack::ReadPng(unpacked + "/background.png");
   ASSERT_TRUE(logo.indexed && picture.indexed);
   EXPECT_EQ(logo.palette[0].a, 0) << "the logo's index 0 is transparent";
   EXPECT_EQ(picture.palette[0].a, 255) << "the picture has no transparency";
@@ -231,16 +233,14 @@ TEST(Pack, ReadsEveryColourType) {
     WriteBytes(dir / "bg.png", type.encode(W, H, picture));
     const Outcome outcome = Pack({dir / "logo.png", dir / "bg.png", "-o", dir / "out.exe"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
-    const auto assets = kelvaro_pack::DecodeDataFile(pack_testing::ReadBytes(dir / "out.exe"), "");
+    const auto assets = pack::DecodeDataFile(pack_testing::ReadBytes(dir / "out.exe"), "");
     const auto colour = [&](uint8_t index) {
       return std::array<uint8_t, 3>{assets.palette[3 * index], assets.palette[3 * index + 1],
                                     assets.palette[3 * index + 2]};
     };
     const auto six = [&](const Rgba& c, bool grey) {
-      return grey ? std::array<uint8_t, 3>{kelvaro_pack::SixBit(c.r), kelvaro_pack::SixBit(c.r),
-                                           kelvaro_pack::SixBit(c.r)}
-                  : std::array<uint8_t, 3>{kelvaro_pack::SixBit(c.r), kelvaro_pack::SixBit(c.g),
-                                           kelvaro_pack::SixBit(c.b)};
+      return grey ? std::array<uint8_t, 3>{pack::SixBit(c.r), pack::SixBit(c.r), pack::SixBit(c.r)}
+                  : std::array<uint8_t, 3>{pack::SixBit(c.r), pack::SixBit(c.g), pack::SixBit(c.b)};
     };
     const bool grey = std::string(type.what).find("grey") == 0;
     for (uint32_t y = 0; y < L; ++y) {
@@ -279,7 +279,7 @@ TEST(Pack, QuantisedLogoHasIndexZeroExactlyWhereItIsTransparent) {
   const Outcome outcome = Pack({dir / "logo.png", dir / "bg.png", "-o", dir / "out.exe"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_NE(outcome.out.find("quantised"), std::string::npos) << outcome.out;
-  const auto assets = kelvaro_pack::DecodeDataFile(pack_testing::ReadBytes(dir / "out.exe"), "");
+  const auto assets = pack::DecodeDataFile(pack_testing::ReadBytes(dir / "out.exe"), "");
 
   EXPECT_EQ(assets.palette[0] + assets.palette[1] + assets.palette[2], 0);
   EXPECT_TRUE(
@@ -294,9 +294,9 @@ TEST(Pack, QuantisedLogoHasIndexZeroExactlyWhereItIsTransparent) {
   }
   for (uint32_t i = 0; i < W * H; ++i) {
     const uint8_t index = assets.picture[i];
-    error += std::abs(assets.palette[3 * index] - kelvaro_pack::SixBit(picture[i].r)) +
-             std::abs(assets.palette[3 * index + 1] - kelvaro_pack::SixBit(picture[i].g)) +
-             std::abs(assets.palette[3 * index + 2] - kelvaro_pack::SixBit(picture[i].b));
+    error += std::abs(assets.palette[3 * index] - pack::SixBit(picture[i].r)) +
+             std::abs(assets.palette[3 * index + 1] - pack::SixBit(picture[i].g)) +
+             std::abs(assets.palette[3 * index + 2] - pack::SixBit(picture[i].b));
   }
   EXPECT_LT(error / (W * H * 3), 1.5) << "mean error per component, in DAC levels";
 }
@@ -452,3 +452,5 @@ TEST(PackProgram, ExitStatusAndMessagesAsAUserSeesThem) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

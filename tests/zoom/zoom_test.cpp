@@ -7,6 +7,8 @@
 #include "logo/canvas.h"
 #include "zoom/zoom.h"
 
+namespace kelvaro {
+
 namespace {
 
 using testing_support::Canvas;
@@ -148,7 +150,7 @@ TEST_F(ZoomTest, EveryLevelShowsItsWindowAndSpillsOnlyIntoTheSpareLine) {
     for (const auto& copy : copies) {
       if (!copy.available) continue;
       SCOPED_TRACE(copy.what);
-      std::fill(screen, screen + platform::Vga::ScreenMemoryBytes, 0xEE);
+      std::fill(screen, screen + pc::Vga::ScreenMemoryBytes, 0xEE);
       copy.blit();
       ASSERT_EQ(FirstDifference(screen, expected.data(), FrameBytes), "none");
       for (int x = 0; x < 320; ++x) {
@@ -220,3 +222,5 @@ TEST_F(ZoomTest, PulseRunsThe76LevelsAgainAndAgain) {
 }
 
 }  // namespace
+
+}  // namespace kelvaro

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace artgen {
+namespace kelvaro::artgen {
 
 struct Color6 {
   double r, g, b;  // DAC levels 0..63, rounded when the palette is written
@@ -190,4 +190,4 @@ inline double Intersect(double a, double b) {
   return std::max(a, b);
 }
 
-}  // namespace artgen
+}  // namespace kelvaro::artgen

@@ -3,7 +3,7 @@
 // small moon hang in a star-filled sky, and the grid runs out towards the viewer.
 #include "art.h"
 
-namespace artgen {
+namespace kelvaro::artgen {
 namespace {
 
 constexpr int Width = 320, Height = 200;
@@ -252,4 +252,4 @@ Image MakeBackground() {
   return picture;
 }
 
-}  // namespace artgen
+}  // namespace kelvaro::artgen

@@ -5,7 +5,7 @@
 
 #include "art.h"
 
-namespace artgen {
+namespace kelvaro::artgen {
 namespace {
 
 constexpr int Size = 143;
@@ -340,4 +340,4 @@ Image MakeLogo() {
   return logo;
 }
 
-}  // namespace artgen
+}  // namespace kelvaro::artgen

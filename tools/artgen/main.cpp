@@ -8,10 +8,11 @@
 #include "art.h"
 #include "pack.h"
 
+namespace kelvaro {
 namespace {
 
 using artgen::Image;
-using kelvaro_pack::Rgba;
+using pack::Rgba;
 
 std::array<uint8_t, 768> Palette6() {
   const auto colors = artgen::MakePalette();
@@ -32,7 +33,7 @@ std::array<Rgba, 256> Png(const std::array<uint8_t, 768>& p, double towards = 0)
     for (int k = 0; k < 3; ++k) {
       const double v = p[3 * i + k];
       const double faded = towards >= 0 ? v + (63 - v) * towards : v * (1 + towards);
-      c[k] = kelvaro_pack::EightBit(uint8_t(std::lround(faded)));
+      c[k] = pack::EightBit(uint8_t(std::lround(faded)));
     }
     out[i] = {c[0], c[1], c[2], 255};
   }
@@ -41,9 +42,9 @@ std::array<Rgba, 256> Png(const std::array<uint8_t, 768>& p, double towards = 0)
 
 void Write(const std::filesystem::path& path, const Image& image,
            const std::array<Rgba, 256>& palette, bool transparentZero) {
-  kelvaro_pack::WriteFileAtomically(
-      path.string(), kelvaro_pack::EncodeIndexedPng(uint32_t(image.width), uint32_t(image.height),
-                                                    image.pixels, palette, transparentZero));
+  pack::WriteFileAtomically(path.string(),
+                            pack::EncodeIndexedPng(uint32_t(image.width), uint32_t(image.height),
+                                                   image.pixels, palette, transparentZero));
   std::cout << path.string() << "\n";
 }
 
@@ -89,6 +90,9 @@ Image Enlarged(const Image& image, int factor) {
 }
 
 }  // namespace
+}  // namespace kelvaro
+
+using namespace kelvaro;
 
 int main(int argc, char** argv) {
   const std::string usage = "usage: kelvaro-artgen [--preview] DIR";

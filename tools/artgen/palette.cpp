@@ -5,7 +5,7 @@
 
 #include "art.h"
 
-namespace artgen {
+namespace kelvaro::artgen {
 namespace {
 
 using Key = std::pair<double, Color6>;
@@ -76,4 +76,4 @@ std::array<Color6, 256> MakePalette() {
   return p;
 }
 
-}  // namespace artgen
+}  // namespace kelvaro::artgen

@@ -18,6 +18,7 @@
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
 
+namespace kelvaro {
 namespace {
 
 void Put(std::ofstream& out, uint32_t value, int bytes) {
@@ -41,6 +42,9 @@ class MutingOpl : public Copl {
 };
 
 }  // namespace
+}  // namespace kelvaro
+
+using namespace kelvaro;
 
 int main(int argc, char** argv) {
   std::set<int> only;

@@ -3,6 +3,6 @@
 #include "pack.h"
 
 int main(int argc, char** argv) {
-  return kelvaro_pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                      std::cerr);
+  return kelvaro::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                                       std::cerr);
 }

@@ -14,7 +14,7 @@
 #include <ostream>
 #include <stdexcept>
 
-namespace kelvaro_pack {
+namespace kelvaro::pack {
 namespace {
 
 constexpr char HeaderText[] =
@@ -385,4 +385,4 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   }
 }
 
-}  // namespace kelvaro_pack
+}  // namespace kelvaro::pack

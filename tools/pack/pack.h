@@ -10,7 +10,7 @@
 
 #include "png_io.h"
 
-namespace kelvaro_pack {
+namespace kelvaro::pack {
 
 constexpr uint32_t LogoSide = 143;
 constexpr uint32_t PictureWidth = 320;
@@ -62,4 +62,4 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // exit status: 0, or 2 after one message on `err`.
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-}  // namespace kelvaro_pack
+}  // namespace kelvaro::pack

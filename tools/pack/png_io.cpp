@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-namespace kelvaro_pack {
+namespace kelvaro::pack {
 namespace {
 
 // libpng reports errors by longjmp; the functions that call setjmp below keep only trivially
@@ -219,4 +219,4 @@ std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
   return out;
 }
 
-}  // namespace kelvaro_pack
+}  // namespace kelvaro::pack

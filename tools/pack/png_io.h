@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kelvaro_pack {
+namespace kelvaro::pack {
 
 // A failure to report to the user: the message already names the file and the problem.
 class PackError : public std::runtime_error {
@@ -48,4 +48,4 @@ std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
                                       const std::vector<uint8_t>& indices,
                                       const std::array<Rgba, 256>& palette, bool transparentZero);
 
-}  // namespace kelvaro_pack
+}  // namespace kelvaro::pack

@@ -9,23 +9,24 @@
 
 int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
-  const record::ParsedOptions parsed = record::ParseOptions({argv + 1, argv + argc});
+  const kelvaro::record::ParsedOptions parsed =
+      kelvaro::record::ParseOptions({argv + 1, argv + argc});
   if (!parsed.options) {
     std::cerr << "kelvaro-record: " << parsed.error << "\nTry 'kelvaro-record --help'.\n";
     return 2;
   }
-  const record::Options& options = *parsed.options;
+  const kelvaro::record::Options& options = *parsed.options;
   if (options.help) {
-    std::cout << record::HelpText();
+    std::cout << kelvaro::record::HelpText();
     return 0;
   }
-  if (const std::string problem = record::Prepare(options); !problem.empty()) {
+  if (const std::string problem = kelvaro::record::Prepare(options); !problem.empty()) {
     std::cerr << "kelvaro-record: " << problem << "\n";
     return 2;
   }
-  record::RecordResult result;
+  kelvaro::record::RecordResult result;
   try {
-    result = record::Record(options, &std::cerr);
+    result = kelvaro::record::Record(options, &std::cerr);
   } catch (const std::exception& error) {
     std::cerr << "kelvaro-record: " << error.what() << "\n";
     return 2;
@@ -33,6 +34,6 @@ int main(int argc, char** argv) {
   std::fwrite(result.standardOutput.data(), 1, result.standardOutput.size(), stdout);
   std::fflush(stdout);
   for (const std::string& note : result.notes) std::cerr << "kelvaro-record: " << note << "\n";
-  std::cerr << record::Summary(result) << "\n";
+  std::cerr << kelvaro::record::Summary(result) << "\n";
   return result.status;
 }

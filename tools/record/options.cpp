@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace record {
+namespace kelvaro::record {
 
 namespace {
 
@@ -158,4 +158,4 @@ Example: kelvaro-record --escape-at 1399 --video kelvaro.mp4
 )";
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace record {
+namespace kelvaro::record {
 
 // A frame number that stands for "before the loop".
 constexpr int BeforeLoop = -1;
@@ -41,4 +41,4 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 std::string HelpText();
 
-}  // namespace record
+}  // namespace kelvaro::record

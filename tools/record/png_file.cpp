@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace record {
+namespace kelvaro::record {
 
 namespace {
 
@@ -54,4 +54,4 @@ void WritePalettedPng(const std::string& path, const uint8_t* indices, int width
   if (!encoded || !closed) throw std::runtime_error("cannot write " + path);
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace record {
+namespace kelvaro::record {
 
 // 256 colours, 8 bits per component, as the display shows them.
 using Rgb8Palette = std::array<uint8_t, 768>;
@@ -14,4 +14,4 @@ using Rgb8Palette = std::array<uint8_t, 768>;
 void WritePalettedPng(const std::string& path, const uint8_t* indices, int width, int height,
                       const Rgb8Palette& palette);
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "intro/intro.h"
-#include "platform/adplug/music_engine.h"
 #include "pc/timer_tick.h"
+#include "platform/adplug/music_engine.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "text_render.h"
 #include "video_encoder.h"
 #include "wav_file.h"
 
-namespace record {
+namespace kelvaro::record {
 
 namespace fs = std::filesystem;
 
@@ -44,7 +44,7 @@ void WriteBytes(const std::string& path, const uint8_t* bytes, size_t size) {
 
 // The sample frame at which timer tick n (1 = the first) falls: n * 65536 / 1193182 s.
 uint64_t TickSample(uint64_t tick, uint32_t rate) {
-  return tick * platform::TimerTickDivisor * rate / platform::TimerInputHz;
+  return tick * pc::TimerTickDivisor * rate / pc::TimerInputHz;
 }
 uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;
@@ -54,7 +54,7 @@ uint64_t TimeSample(int64_t ns, uint32_t rate) {
 // colours scaled to 8 bits; in text mode, the text screen.
 void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
   auto& vga = vm.vga();
-  if (vga.Mode() != platform::VideoMode::Graphics320x200x256) {
+  if (vga.Mode() != pc::VideoMode::Graphics320x200x256) {
     RenderTextScreen(vm.text(), indices.data(), colours);
     return;
   }
@@ -62,7 +62,7 @@ void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8P
   const uint8_t* screen = vga.ScreenMemory();
   for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
   const auto& table = vga.Dac().Table();
-  for (size_t i = 0; i < colours.size(); ++i) colours[i] = platform::VgaDac::To8Bit(table[i]);
+  for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
 }
 
 class TempDir {
@@ -268,8 +268,7 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   }
   if (!options.textFile.empty()) {
     std::string text;
-    for (int row = 1; row <= platform::TextScreen::Rows; ++row)
-      text += vm.text().RowText(row) + "\n";
+    for (int row = 1; row <= pc::TextScreen::Rows; ++row) text += vm.text().RowText(row) + "\n";
     WriteBytes(options.textFile, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
   return result;
@@ -286,4 +285,4 @@ std::string Summary(const RecordResult& result) {
   return line;
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -8,7 +8,7 @@
 
 #include "options.h"
 
-namespace record {
+namespace kelvaro::record {
 
 constexpr int64_t NsPerSecond = 1'000'000'000;
 constexpr int TimelineFramesPerSecond = 70;
@@ -40,4 +40,4 @@ std::string Summary(const RecordResult& result);
 // The timeline frame that shows the screen at virtual time ns: the first at or after it.
 int64_t TimelineFrameAt(int64_t ns);
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace record {
+namespace kelvaro::record {
 
 namespace {
 
@@ -138,12 +138,12 @@ const uint8_t* GlyphRows(char character) {
   return glyphs[static_cast<uint8_t>(character)].data();
 }
 
-void RenderTextScreen(const platform::TextScreen& screen, uint8_t* indices, Rgb8Palette& colours) {
+void RenderTextScreen(const pc::TextScreen& screen, uint8_t* indices, Rgb8Palette& colours) {
   colours.fill(0);
   for (int i = 0; i < 16; ++i) std::copy_n(TextColours[i], 3, &colours[i * 3]);
-  for (int row = 1; row <= platform::TextScreen::Rows; ++row) {
-    for (int column = 1; column <= platform::TextScreen::Columns; ++column) {
-      const platform::TextCell& cell = screen.Cell(column, row);
+  for (int row = 1; row <= pc::TextScreen::Rows; ++row) {
+    for (int column = 1; column <= pc::TextScreen::Columns; ++column) {
+      const pc::TextCell& cell = screen.Cell(column, row);
       // The blink bit gives a bright background, as the intro's screen runs without blinking.
       const uint8_t foreground = cell.attribute & 0x0F;
       const uint8_t background = cell.attribute >> 4;
@@ -161,4 +161,4 @@ void RenderTextScreen(const platform::TextScreen& screen, uint8_t* indices, Rgb8
   }
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

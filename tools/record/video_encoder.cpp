@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace record {
+namespace kelvaro::record {
 
 namespace {
 
@@ -125,4 +125,4 @@ void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
   }
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace record {
+namespace kelvaro::record {
 
 // The ffmpeg program on PATH, or empty when there is none.
 std::string FindProgram(const std::string& name);
@@ -36,4 +36,4 @@ class VideoEncoder {
 void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
               const std::string& wavPath, const std::string& outputPath);
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace record {
+namespace kelvaro::record {
 
 namespace {
 
@@ -79,4 +79,4 @@ void WavFile::Close() {
   if (failed_ || !closed) throw FileError(path_);
 }
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace record {
+namespace kelvaro::record {
 
 class WavFile {
  public:
@@ -27,4 +27,4 @@ class WavFile {
   bool failed_ = false;
 };
 
-}  // namespace record
+}  // namespace kelvaro::record

@@ -1,6 +1,6 @@
 #include "platform/adplug/fade_opl.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -75,4 +75,4 @@ void FadeOpl::EndTick() {
   }
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

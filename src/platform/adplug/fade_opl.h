@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class FadeOpl : public Copl {
  public:
@@ -40,4 +40,4 @@ class FadeOpl : public Copl {
   uint8_t level_ = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

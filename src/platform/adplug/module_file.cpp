@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -58,4 +58,4 @@ void ModuleFileProvider::close(binistream* stream) const {
   delete stream;
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace kelvaro::platform {
 
 // Opens exactly one name: the bytes given at construction, never a file of the host.
 class ModuleFileProvider : public CFileProvider {
@@ -22,4 +22,4 @@ class ModuleFileProvider : public CFileProvider {
   size_t size_;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

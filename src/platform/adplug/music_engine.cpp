@@ -9,7 +9,7 @@
 #include "platform/adplug/fade_opl.h"
 #include "platform/adplug/module_file.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 // AdPlug picks its loader by the extension.
@@ -113,4 +113,4 @@ unsigned MusicEngine::Row() const {
   return player_->getrow();
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

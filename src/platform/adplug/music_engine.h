@@ -12,7 +12,7 @@
 class Copl;
 class ChscPlayer;
 
-namespace platform {
+namespace kelvaro::platform {
 
 class FadeOpl;
 
@@ -64,4 +64,4 @@ class MusicEngine : public MusicPlayer {
   bool tickDue_ = false;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

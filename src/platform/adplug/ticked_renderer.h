@@ -6,7 +6,7 @@
 
 #include "platform/adplug/music_engine.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 // Tick n falls at n * 65536 / 1193182 s. It runs before the first frame that starts at or
 // after that moment; the fraction is carried in integers, so no drift builds up.
@@ -23,4 +23,4 @@ class TickedRenderer {
   uint64_t ticks_ = 0;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

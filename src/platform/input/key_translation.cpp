@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -351,4 +351,4 @@ void TerminalKeyDecoder::Decode(int64_t nowNs, std::vector<uint8_t>& keys) {
   pending_.erase(0, used);
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

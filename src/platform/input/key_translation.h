@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace kelvaro::platform {
 
 // USB HID keyboard usage IDs; SDL's scancodes have the same values.
 namespace HidKey {
@@ -107,4 +107,4 @@ class TerminalKeyDecoder {
 // Returns how many bytes were used; the rest is an incomplete sequence waiting for more.
 size_t DecodeTerminalBytes(std::string_view bytes, bool timedOut, std::vector<uint8_t>& keys);
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -5,11 +5,11 @@
 
 #include "platform/memory.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 class HeapMemory : public Memory {
  public:
   uint8_t* Allocate(size_t bytes) override { return new (std::nothrow) uint8_t[bytes]; }
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -7,7 +7,7 @@
 
 #include "platform/process.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 // Writes all of bytes to fd, going on after a signal interrupts a write.
 inline void WriteAll(int fd, std::string_view bytes) {
@@ -32,4 +32,4 @@ class HostProcess : public Process {
   }
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <cerrno>
 
-namespace platform {
+namespace kelvaro::platform {
 
 int DosErrorFromErrno(int error) {
   switch (error) {
@@ -90,4 +90,4 @@ int PosixFiles::Close(int handle) {
   return DosError::None;
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

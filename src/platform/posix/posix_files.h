@@ -3,7 +3,7 @@
 
 #include "platform/files.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 // The DOS error number for a Linux errno value.
 int DosErrorFromErrno(int error);
@@ -16,4 +16,4 @@ class PosixFiles : public Files {
   int Close(int handle) override;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

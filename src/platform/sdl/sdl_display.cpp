@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_display.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 bool SdlDisplay::Open() {
   if (IsOpen()) return true;
@@ -57,7 +57,7 @@ bool SdlDisplay::EnsureScaledTarget(const Prescale& prescale) {
   return true;
 }
 
-void SdlDisplay::Present(const Vga& vga) {
+void SdlDisplay::Present(const pc::Vga& vga) {
   if (!IsOpen()) return;
   const auto colours = DisplayColours(vga.Dac());
   void* pixels = nullptr;
@@ -96,4 +96,4 @@ void SdlDisplay::ToggleFullscreen() {
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

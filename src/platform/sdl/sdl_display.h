@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/sdl/sdl_frame.h"
 #include "pc/vga.h"
+#include "platform/sdl/sdl_frame.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 class SdlDisplay {
  public:
@@ -19,7 +19,7 @@ class SdlDisplay {
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
   // Shows the first 200 lines of screen memory through the DAC.
-  void Present(const Vga& vga);
+  void Present(const pc::Vga& vga);
   void ToggleFullscreen();
 
  private:
@@ -33,4 +33,4 @@ class SdlDisplay {
   bool targets_ = false;
 };
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

@@ -8,7 +8,7 @@
 
 #include "pc/vga.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 constexpr int PictureWidth = 320;
 constexpr int PictureHeight = 200;
@@ -59,14 +59,14 @@ inline int DefaultWindowScale(int usableWidth, int usableHeight) {
 
 // The 256 colours as ARGB8888, as the display shows the DAC: each 6-bit component scaled to
 // 8 bits, and every pixel's index passed through the pixel mask.
-inline std::array<uint32_t, 256> DisplayColours(const VgaDac& dac) {
+inline std::array<uint32_t, 256> DisplayColours(const pc::VgaDac& dac) {
   std::array<uint32_t, 256> colours{};
   const auto& table = dac.Table();
   for (int i = 0; i < 256; ++i) {
     const int entry = (i & dac.PixelMask()) * 3;
-    colours[i] = 0xFF000000u | static_cast<uint32_t>(VgaDac::To8Bit(table[entry])) << 16 |
-                 static_cast<uint32_t>(VgaDac::To8Bit(table[entry + 1])) << 8 |
-                 VgaDac::To8Bit(table[entry + 2]);
+    colours[i] = 0xFF000000u | static_cast<uint32_t>(pc::VgaDac::To8Bit(table[entry])) << 16 |
+                 static_cast<uint32_t>(pc::VgaDac::To8Bit(table[entry + 1])) << 8 |
+                 pc::VgaDac::To8Bit(table[entry + 2]);
   }
   return colours;
 }
@@ -102,4 +102,4 @@ class FramePacer {
   int64_t slots_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

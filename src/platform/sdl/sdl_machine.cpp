@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input/key_translation.h"
 #include "platform/machine.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
@@ -18,11 +19,10 @@
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
-#include "platform/input/key_translation.h"
 #include "platform/terminal/raw_terminal.h"
 #include "platform/terminal/terminal_console.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 namespace {
 
@@ -64,7 +64,7 @@ void WriteStandardOutput(std::string_view bytes) {
 
 class Host;
 
-class RealVga : public Vga {
+class RealVga : public pc::Vga {
  public:
   explicit RealVga(Host& host) : host_(host) {}
 
@@ -124,11 +124,11 @@ class Host {
   }
 
   void OnModeSet(uint8_t mode) {
-    if (mode == VideoMode::Graphics320x200x256) {
+    if (mode == pc::VideoMode::Graphics320x200x256) {
       display.Open();  // without a display the intro runs on, unseen, keys from the terminal
     } else {
       display.Close();
-      if (mode == VideoMode::Text80x25) console.TextModeSet();
+      if (mode == pc::VideoMode::Text80x25) console.TextModeSet();
     }
   }
 
@@ -278,4 +278,4 @@ void AttachRealMachine() {
   AttachMachine(host.AsMachine());
 }
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

@@ -12,7 +12,7 @@
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::unique_ptr<MusicPlayer> OpenMusicPlayer() {
   return player;
 }
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

@@ -5,9 +5,9 @@
 
 #include "platform/music_player.h"
 
-namespace platform::sdl {
+namespace kelvaro::platform::sdl {
 
 // A player on the default audio device; a silent one when there is no device.
 std::unique_ptr<MusicPlayer> OpenMusicPlayer();
 
-}  // namespace platform::sdl
+}  // namespace kelvaro::platform::sdl

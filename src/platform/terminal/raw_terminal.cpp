@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace kelvaro::platform {
 
 bool RawTerminal::Enter(int fd) {
   if (active_ || !::isatty(fd) || ::tcgetattr(fd, &saved_) != 0) return false;
@@ -40,4 +40,4 @@ std::string RawTerminal::ReadAvailable() {
   return bytes;
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace platform {
+namespace kelvaro::platform {
 
 class RawTerminal {
  public:
@@ -24,4 +24,4 @@ class RawTerminal {
   termios saved_{};
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -28,7 +28,7 @@ TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const cha
 
 void TerminalConsole::ClearScreen() {
   clearPending_ = true;
-  ModelConsole::ClearScreen();
+  pc::ModelConsole::ClearScreen();
 }
 
 void TerminalConsole::TextModeSet() {
@@ -40,7 +40,7 @@ void TerminalConsole::TextModeSet() {
 void TerminalConsole::SetAttribute(uint8_t attribute) {
   if (output_ != TerminalOutput::Colour) return;
   // The standard light grey on black is the terminal's own default, whatever its theme.
-  const int wanted = attribute == TextScreen::StandardAttribute ? -1 : attribute;
+  const int wanted = attribute == pc::TextScreen::StandardAttribute ? -1 : attribute;
   if (wanted == attribute_) return;
   attribute_ = wanted;
   if (wanted < 0) {
@@ -74,19 +74,19 @@ void TerminalConsole::Clear() {
 
 void TerminalConsole::OnChanged() {
   if (output_ == TerminalOutput::Plain || finished_) return;
-  const TextScreen& screen = Screen();
+  const pc::TextScreen& screen = Screen();
   if (clearPending_) {
     clearPending_ = false;
     Clear();
   }
-  for (int row = 1; row <= TextScreen::Rows; ++row) {
-    for (int column = 1; column <= TextScreen::Columns; ++column) {
-      const TextCell& cell = screen.Cell(column, row);
+  for (int row = 1; row <= pc::TextScreen::Rows; ++row) {
+    for (int column = 1; column <= pc::TextScreen::Columns; ++column) {
+      const pc::TextCell& cell = screen.Cell(column, row);
       if (cell == shown_.Cell(column, row)) continue;
       MoveTo(column, row);
       SetAttribute(cell.attribute);
       AppendCharacter(out_, cell.character);
-      if (column == TextScreen::Columns) {
+      if (column == pc::TextScreen::Columns) {
         column_ = row_ = 0;  // the terminal may or may not have wrapped
       } else {
         ++column_;
@@ -106,10 +106,10 @@ void TerminalConsole::Finish() {
   finished_ = true;
   std::string out;
   if (output_ == TerminalOutput::Plain) {
-    const TextScreen& screen = Screen();
+    const pc::TextScreen& screen = Screen();
     int first = 0;
     int last = 0;
-    for (int row = 1; row <= TextScreen::Rows; ++row) {
+    for (int row = 1; row <= pc::TextScreen::Rows; ++row) {
       if (screen.RowText(row).empty()) continue;
       if (first == 0) first = row;
       last = row;
@@ -125,4 +125,4 @@ void TerminalConsole::Finish() {
   if (!out.empty()) sink_(out);
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

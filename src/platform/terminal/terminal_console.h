@@ -8,7 +8,7 @@
 
 #include "pc/text_screen.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 enum class TerminalOutput {
   Plain,       // not a terminal, or one that cannot address its cursor: no escape sequences
@@ -19,7 +19,7 @@ enum class TerminalOutput {
 // How to show the console on standard output, from isatty, TERM and NO_COLOR.
 TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const char* noColor);
 
-class TerminalConsole : public ModelConsole {
+class TerminalConsole : public pc::ModelConsole {
  public:
   using Sink = std::function<void(std::string_view)>;
   TerminalConsole(TerminalOutput output, Sink sink) : output_(output), sink_(std::move(sink)) {}
@@ -43,7 +43,7 @@ class TerminalConsole : public ModelConsole {
 
   TerminalOutput output_;
   Sink sink_;
-  TextScreen shown_;  // what the terminal shows, as far as this console wrote it
+  pc::TextScreen shown_;  // what the terminal shows, as far as this console wrote it
   std::string out_;
   bool clearPending_ = false;
   bool finished_ = false;
@@ -53,4 +53,4 @@ class TerminalConsole : public ModelConsole {
   int attribute_ = -1;  // the terminal's attribute, -1 while it is its own default
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -5,8 +5,9 @@
 #include <deque>
 
 #include "pc/timer_tick.h"
+#include "pc/vga.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -18,15 +19,15 @@ std::string Hex2(uint8_t value) {
 
 }  // namespace
 
-class VirtualConsole : public ModelConsole {
+class VirtualConsole : public pc::ModelConsole {
  public:
   explicit VirtualConsole(VirtualMachine& vm) : vm_(vm) {}
   void DisableBreak() override {
-    ModelConsole::DisableBreak();
+    pc::ModelConsole::DisableBreak();
     vm_.log.push_back("break off");
   }
   void ClearScreen() override {
-    ModelConsole::ClearScreen();
+    pc::ModelConsole::ClearScreen();
     vm_.log.push_back("clear screen");
   }
 
@@ -155,14 +156,14 @@ class VirtualFiles : public Files {
   int reads_ = 0;
 };
 
-class VirtualVga : public Vga {
+class VirtualVga : public pc::Vga {
  public:
-  explicit VirtualVga(VirtualMachine& vm, ModelConsole& console) : vm_(vm), console_(console) {}
+  explicit VirtualVga(VirtualMachine& vm, pc::ModelConsole& console) : vm_(vm), console_(console) {}
 
  protected:
   void OnModeSet(uint8_t mode) override {
     vm_.log.push_back("mode " + Hex2(mode));
-    if (mode == VideoMode::Text80x25) console_.Screen().Reset();
+    if (mode == pc::VideoMode::Text80x25) console_.Screen().Reset();
   }
   void OnPaletteUploaded() override {
     vm_.log.push_back("upload");
@@ -174,7 +175,7 @@ class VirtualVga : public Vga {
 
  private:
   VirtualMachine& vm_;
-  ModelConsole& console_;
+  pc::ModelConsole& console_;
 };
 
 class VirtualMusic : public MusicPlayer {
@@ -260,13 +261,13 @@ void VirtualMachine::TypeKeysAtFrame(int frame, const std::vector<uint8_t>& byte
   devices_->keyboard.scheduled_.emplace(frame, bytes);
 }
 
-Vga& VirtualMachine::vga() {
+pc::Vga& VirtualMachine::vga() {
   return devices_->vga;
 }
-ModelConsole& VirtualMachine::console() {
+pc::ModelConsole& VirtualMachine::console() {
   return devices_->console;
 }
-const TextScreen& VirtualMachine::text() const {
+const pc::TextScreen& VirtualMachine::text() const {
   return devices_->console.Screen();
 }
 
@@ -276,12 +277,12 @@ void VirtualMachine::AdvanceTime(int64_t ns) {
   nowNs_ += ns;
   // Tick n falls at n * 65536 / 1193182 s; integers keep the count exact over any run.
   __extension__ using Wide = __int128;
-  const auto due = static_cast<uint64_t>(static_cast<Wide>(nowNs_) * TimerInputHz /
-                                         (Wide{TimerTickDivisor} * 1000000000));
+  const auto due = static_cast<uint64_t>(static_cast<Wide>(nowNs_) * pc::TimerInputHz /
+                                         (Wide{pc::TimerTickDivisor} * 1000000000));
   while (ticks_ < due) {
     ++ticks_;
     if (onTimerTick) onTimerTick();
   }
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

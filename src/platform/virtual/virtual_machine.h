@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "pc/text_screen.h"
+#include "pc/vga.h"
 #include "platform/machine.h"
 #include "platform/posix/posix_files.h"
-#include "pc/text_screen.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 // Thrown by the virtual process's Exit; Run() turns it into the exit status.
 struct VirtualExit {
@@ -74,9 +75,9 @@ class VirtualMachine {
   int64_t NowNs() const { return nowNs_; }
   uint64_t TimerTicks() const { return ticks_; }
 
-  Vga& vga();
-  ModelConsole& console();
-  const TextScreen& text() const;
+  pc::Vga& vga();
+  pc::ModelConsole& console();
+  const pc::TextScreen& text() const;
   // Advances the virtual clock, running the timer ticks that fall due.
   void AdvanceTime(int64_t ns);
 
@@ -90,4 +91,4 @@ class VirtualMachine {
   friend class VirtualFiles;
 };
 
-}  // namespace platform
+}  // namespace kelvaro::platform
