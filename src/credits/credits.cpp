@@ -10,9 +10,9 @@ void StoreCreditLine(std::string_view text) {
   creditLine.assign(text.substr(0, CreditLineCapacity));
 }
 
-void SlideInText(uint8_t row, uint8_t color) {
+void SlideInText(uint8_t row, uint8_t colour) {
   auto& console = platform::console();
-  console.SetTextColor(color);
+  console.SetTextColour(colour);
   const int length = static_cast<int>(creditLine.size());
   for (int i = 1; i <= length; ++i) {
     // Character i starts at the last column and steps left to its own; the blank behind it

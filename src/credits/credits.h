@@ -15,7 +15,7 @@ extern std::string creditLine;
 
 // Stores text into creditLine, cut to its first 255 characters.
 void StoreCreditLine(std::string_view text);
-void SlideInText(uint8_t row, uint8_t color);
+void SlideInText(uint8_t row, uint8_t colour);
 // The whole credits phase: a line end, both lines, two line ends.
 void ShowCredits();
 

@@ -52,8 +52,8 @@ void ModelConsole::ClearScreen() {
   OnChanged();
 }
 
-void ModelConsole::SetTextColor(uint8_t color) {
-  screen_.SetForeground(color);
+void ModelConsole::SetTextColour(uint8_t colour) {
+  screen_.SetForeground(colour);
   OnChanged();
 }
 

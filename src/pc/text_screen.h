@@ -33,8 +33,8 @@ class TextScreen {
 
   void Clear();
   void Reset();  // what a text mode set leaves: blank, standard colours, cursor top-left
-  void SetForeground(uint8_t color) {
-    attribute_ = static_cast<uint8_t>((attribute_ & 0xF0) | (color & 0x0F));
+  void SetForeground(uint8_t colour) {
+    attribute_ = static_cast<uint8_t>((attribute_ & 0xF0) | (colour & 0x0F));
   }
   void GotoXY(int column, int row);
   void Put(char character);
@@ -53,7 +53,7 @@ class ModelConsole : public platform::Console {
  public:
   void DisableBreak() override { breakDisabled_ = true; }
   void ClearScreen() override;
-  void SetTextColor(uint8_t color) override;
+  void SetTextColour(uint8_t colour) override;
   void GotoXY(int column, int row) override;
   void Write(std::string_view text) override;
   void WriteLine() override;

@@ -14,7 +14,7 @@ class Console {
   // Every cell blank in the current colours, cursor to the top-left corner.
   virtual void ClearScreen() = 0;
   // Foreground colour only (0..15 of the standard text palette); the background stays.
-  virtual void SetTextColor(uint8_t color) = 0;
+  virtual void SetTextColour(uint8_t colour) = 0;
   // Column and row counted from 1; a position outside the 80x25 screen is ignored.
   virtual void GotoXY(int column, int row) = 0;
   // Characters at the cursor, wrapping after column 80 and scrolling on the bottom row.

@@ -21,7 +21,7 @@ class TexCoordTableTest : public testing::Test {
   void SetUp() override { BuildTexCoordTable(); }
 };
 
-TEST_F(TexCoordTableTest, TellingEntries) {
+TEST_F(TexCoordTableTest, TiesAndStepsFallWhereExtendedPrecisionPutsThem) {
   struct Entry {
     int length, i, value;
     const char* what;

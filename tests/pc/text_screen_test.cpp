@@ -62,10 +62,10 @@ TEST(TextScreen, LineEndGoesToColumn1OfTheNextRowAndScrollsAtTheBottom) {
 
 TEST(TextScreen, TextColourChangesTheForegroundOnly) {
   pc::ModelConsole console;
-  console.SetTextColor(0x1E);  // a colour number above 15 keeps its low four bits
+  console.SetTextColour(0x1E);  // a colour number above 15 keeps its low four bits
   EXPECT_EQ(console.Screen().Attribute(), 0x0E);
   console.Write("a");
-  console.SetTextColor(2);
+  console.SetTextColour(2);
   console.Write("b");
   EXPECT_EQ(console.Screen().Cell(1, 1).attribute, 0x0E);
   EXPECT_EQ(console.Screen().Cell(2, 1).attribute, 0x02);
@@ -73,7 +73,7 @@ TEST(TextScreen, TextColourChangesTheForegroundOnly) {
 
 TEST(TextScreen, ClearUsesTheCurrentColoursAndAModeSetTheStandardOnes) {
   pc::ModelConsole console;
-  console.SetTextColor(1);
+  console.SetTextColour(1);
   console.Write("text");
   console.ClearScreen();
   EXPECT_EQ(console.Screen().Cell(1, 1), (pc::TextCell{' ', 0x01}));

@@ -26,10 +26,10 @@ struct Recorder {
 void SmallSequence(TerminalConsole& console) {
   console.DisableBreak();
   console.ClearScreen();
-  console.SetTextColor(1);
+  console.SetTextColour(1);
   console.GotoXY(3, 2);
   console.Write("Hi");
-  console.SetTextColor(2);
+  console.SetTextColour(2);
   console.GotoXY(80, 3);
   console.Write("x ");
   console.WriteLine();
@@ -77,7 +77,7 @@ TEST(TerminalConsole, EachStepIsWrittenAtOnceAndAMoveAloneMovesTheCursor) {
   const int writes = out.writes;
   console.GotoXY(11, 4);
   EXPECT_EQ(out.writes, writes) << "nothing to write when the terminal is there already";
-  console.SetTextColor(7);
+  console.SetTextColour(7);
   EXPECT_EQ(out.writes, writes) << "a colour shows only with the next character";
 }
 
@@ -85,7 +85,7 @@ TEST(TerminalConsole, TextModeSetBlanksTheTerminalInStandardColours) {
   Recorder out;
   TerminalConsole console(TerminalOutput::Colour, out.Sink());
   console.ClearScreen();
-  console.SetTextColor(4);
+  console.SetTextColour(4);
   console.GotoXY(5, 5);
   console.Write("red");
   out.bytes.clear();
@@ -132,7 +132,7 @@ TEST(TerminalConsole, OutputKindFollowsTerminalTermAndNoColor) {
     const char* what;
     bool isTerminal;
     const char* term;
-    const char* noColor;
+    const char* noColour;
     TerminalOutput output;
   } cases[] = {
       {"a terminal", true, "xterm-256color", nullptr, TerminalOutput::Colour},
@@ -144,7 +144,7 @@ TEST(TerminalConsole, OutputKindFollowsTerminalTermAndNoColor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(platform::ChooseTerminalOutput(c.isTerminal, c.term, c.noColor), c.output);
+    EXPECT_EQ(platform::ChooseTerminalOutput(c.isTerminal, c.term, c.noColour), c.output);
   }
 }
 

@@ -10,7 +10,7 @@
 
 namespace kelvaro::artgen {
 
-struct Color6 {
+struct Colour6 {
   double r, g, b;  // DAC levels 0..63, rounded when the palette is written
 };
 
@@ -48,7 +48,7 @@ constexpr Ramp White{240, 16};       // stars
 
 constexpr int OutlineIndex = 1;
 
-std::array<Color6, 256> MakePalette();
+std::array<Colour6, 256> MakePalette();
 
 // Palette indices row by row.
 struct Image {

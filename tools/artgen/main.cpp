@@ -15,12 +15,12 @@ using artgen::Image;
 using pack::Rgba;
 
 std::array<uint8_t, 768> Palette6() {
-  const auto colors = artgen::MakePalette();
+  const auto colours = artgen::MakePalette();
   std::array<uint8_t, 768> p{};
   for (int i = 0; i < 256; ++i) {
-    p[3 * i] = uint8_t(std::clamp(std::lround(colors[i].r), 0l, 63l));
-    p[3 * i + 1] = uint8_t(std::clamp(std::lround(colors[i].g), 0l, 63l));
-    p[3 * i + 2] = uint8_t(std::clamp(std::lround(colors[i].b), 0l, 63l));
+    p[3 * i] = uint8_t(std::clamp(std::lround(colours[i].r), 0l, 63l));
+    p[3 * i + 1] = uint8_t(std::clamp(std::lround(colours[i].g), 0l, 63l));
+    p[3 * i + 2] = uint8_t(std::clamp(std::lround(colours[i].b), 0l, 63l));
   }
   return p;
 }

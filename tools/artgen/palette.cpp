@@ -8,9 +8,10 @@
 namespace kelvaro::artgen {
 namespace {
 
-using Key = std::pair<double, Color6>;
+using Key = std::pair<double, Colour6>;
 
-void FillRamp(std::array<Color6, 256>& palette, const Ramp& ramp, std::initializer_list<Key> keys) {
+void FillRamp(std::array<Colour6, 256>& palette, const Ramp& ramp,
+              std::initializer_list<Key> keys) {
   const std::vector<Key> k(keys);
   for (int i = 0; i < ramp.count; ++i) {
     const double t = ramp.count == 1 ? 0 : double(i) / (ramp.count - 1);
@@ -18,15 +19,15 @@ void FillRamp(std::array<Color6, 256>& palette, const Ramp& ramp, std::initializ
     while (j + 2 < k.size() && t > k[j + 1].first) ++j;
     const double span = k[j + 1].first - k[j].first;
     const double f = std::clamp((t - k[j].first) / span, 0.0, 1.0);
-    const Color6 a = k[j].second, b = k[j + 1].second;
+    const Colour6 a = k[j].second, b = k[j + 1].second;
     palette[ramp.first + i] = {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
   }
 }
 
 }  // namespace
 
-std::array<Color6, 256> MakePalette() {
-  std::array<Color6, 256> p{};
+std::array<Colour6, 256> MakePalette() {
+  std::array<Colour6, 256> p{};
   p[0] = {0, 0, 0};
   FillRamp(p, ramps::Dark, {{0, {2, 1, 6}}, {0.5, {10, 8, 20}}, {1, {30, 29, 40}}});
   FillRamp(p, ramps::Sky,

@@ -43,7 +43,7 @@ void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
 struct Header {
   png_uint_32 width;
   png_uint_32 height;
-  int colorType;
+  int colourType;
   png_size_t rowBytes;
 };
 
@@ -52,9 +52,9 @@ bool ReadHeader(png_structp png, png_infop info, Header* header) {
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   int bitDepth = 0, interlace = 0;
-  png_get_IHDR(png, info, &header->width, &header->height, &bitDepth, &header->colorType,
+  png_get_IHDR(png, info, &header->width, &header->height, &bitDepth, &header->colourType,
                &interlace, nullptr, nullptr);
-  if (header->colorType == PNG_COLOR_TYPE_PALETTE) {
+  if (header->colourType == PNG_COLOR_TYPE_PALETTE) {
     png_set_packing(png);  // one byte per index, whatever the bit depth
   } else {
     png_set_expand(png);  // low-depth grey to 8 bits, tRNS to alpha
@@ -130,7 +130,7 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
 
   const size_t count = size_t{header.width} * header.height;
   picture.rgba.resize(count);
-  if (header.colorType == PNG_COLOR_TYPE_PALETTE) {
+  if (header.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_colorp entries = nullptr;
     int entryCount = 0;
     png_get_PLTE(structs.png, structs.info, &entries, &entryCount);
@@ -173,12 +173,12 @@ void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
 void FlushNothing(png_structp) {}
 
 bool WriteIndexed(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-                  png_const_colorp colors, png_const_bytep alphas, int alphaCount,
+                  png_const_colorp colours, png_const_bytep alphas, int alphaCount,
                   png_bytepp rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colors, 256);
+  png_set_PLTE(png, info, colours, 256);
   if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
   png_set_compression_level(png, 9);
   png_write_info(png, info);
@@ -206,13 +206,13 @@ std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
   std::vector<uint8_t> out;
   png_set_write_fn(structs.png, &out, WriteToVector, FlushNothing);
 
-  png_color colors[256];
-  for (int i = 0; i < 256; ++i) colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+  png_color colours[256];
+  for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
   const png_byte alphas[1] = {0};
   std::vector<uint8_t> pixels(indices);
   std::vector<png_bytep> rows(height);
   for (uint32_t y = 0; y < height; ++y) rows[y] = &pixels[size_t{y} * width];
-  if (!WriteIndexed(structs.png, structs.info, width, height, colors, alphas,
+  if (!WriteIndexed(structs.png, structs.info, width, height, colours, alphas,
                     transparentZero ? 1 : 0, rows.data())) {
     throw PackError(std::string("cannot encode PNG (") + errors.message + ")");
   }

@@ -17,12 +17,12 @@ void AppendCharacter(std::string& out, char c) {
 
 }  // namespace
 
-TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const char* noColor) {
+TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const char* noColour) {
   // A dumb terminal has no cursor addressing at all, so it gets what a file gets.
   if (!isTerminal || (term != nullptr && std::string_view(term) == "dumb")) {
     return TerminalOutput::Plain;
   }
-  if (noColor != nullptr && noColor[0] != '\0') return TerminalOutput::Monochrome;
+  if (noColour != nullptr && noColour[0] != '\0') return TerminalOutput::Monochrome;
   return TerminalOutput::Colour;
 }
 

@@ -17,7 +17,7 @@ enum class TerminalOutput {
 };
 
 // How to show the console on standard output, from isatty, TERM and NO_COLOR.
-TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const char* noColor);
+TerminalOutput ChooseTerminalOutput(bool isTerminal, const char* term, const char* noColour);
 
 class TerminalConsole : public pc::ModelConsole {
  public:
