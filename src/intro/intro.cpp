@@ -41,6 +41,8 @@ void StartAnimation() {
   introState.centerY = 100;
 }
 
+// One frame of the animation. Its only contact with the host is the key poll: that is where the
+// real machine presents the screen and waits for the next display slot (see platform/keyboard.h).
 void RunFrame() {
   std::memcpy(workFrame, backgroundFrame, FrameBytes);
   DrawRotatedLogo();

@@ -1,9 +1,8 @@
-// The host process: standard output is file descriptor 1, the end is exit().
+// The host process: standard output is file descriptor 1; the end unwinds to main.
 #pragma once
 
 #include <unistd.h>
-#include <cstdlib>
-#include <functional>
+#include <cerrno>
 
 #include "platform/process.h"
 
@@ -22,14 +21,8 @@ inline void WriteAll(int fd, std::string_view bytes) {
 
 class HostProcess : public Process {
  public:
-  // Runs before the process ends, on every way out through Exit.
-  std::function<void()> beforeExit;
-
   void WriteStandardOutput(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
-  [[noreturn]] void Exit(int status) override {
-    if (beforeExit) beforeExit();
-    std::exit(status);
-  }
+  [[noreturn]] void Exit(int status) override { throw ProcessExit{status}; }
 };
 
 }  // namespace kelvaro::platform

@@ -62,7 +62,11 @@ void WriteStandardOutput(std::string_view bytes) {
   WriteAll(STDOUT_FILENO, bytes);
 }
 
+}  // namespace
+
 class Host;
+
+namespace {
 
 class RealVga : public pc::Vga {
  public:
@@ -94,6 +98,8 @@ class RealClock : public Clock {
   Host& host_;
 };
 
+}  // namespace
+
 class Host {
  public:
   Host()
@@ -105,7 +111,6 @@ class Host {
         clock(*this) {}
 
   void Start() {
-    process.beforeExit = [this] { Shutdown(); };
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -169,6 +174,7 @@ class Host {
     SleepUntilPumping(deadline);
   }
 
+  // The one shutdown, whichever way the run ends.
   void Shutdown() {
     if (music) {
       music->Stop();
@@ -255,6 +261,8 @@ class Host {
   FramePacer pacer;
 };
 
+namespace {
+
 void RealVga::OnModeSet(uint8_t mode) {
   host_.OnModeSet(mode);
 }
@@ -270,12 +278,17 @@ void RealClock::Delay(uint32_t milliseconds) {
 
 }  // namespace
 
-void AttachRealMachine() {
+RealMachine::RealMachine() {
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  static Host host;
-  host.Start();
-  AttachMachine(host.AsMachine());
+  host_ = std::make_unique<Host>();
+  host_->Start();
+  AttachMachine(host_->AsMachine());
+}
+
+RealMachine::~RealMachine() {
+  AttachMachine(Machine{});
+  host_->Shutdown();
 }
 
 }  // namespace kelvaro::platform::sdl

@@ -2,11 +2,25 @@
 // terminal as the text console, the host's clock, memory, files and process, the music player.
 #pragma once
 
+#include <memory>
+
 namespace kelvaro::platform::sdl {
 
-// Builds the machine once and attaches it. From here on every way out of the process (exit,
-// failure exit, window close, SIGTERM, SIGHUP) stops the music, closes the window and gives the
-// terminal its settings and attributes back.
-void AttachRealMachine();
+class Host;
+
+// Builds the machine and attaches it for as long as it lives. Every way out of the run (the
+// intro's exit, a failure exit, window close, SIGTERM, SIGHUP) throws ProcessExit, and the
+// unwinding destroys this: the destructor is the one shutdown, which stops the music, closes
+// the window and gives the terminal its settings and attributes back.
+class RealMachine {
+ public:
+  RealMachine();
+  ~RealMachine();
+  RealMachine(const RealMachine&) = delete;
+  RealMachine& operator=(const RealMachine&) = delete;
+
+ private:
+  std::unique_ptr<Host> host_;
+};
 
 }  // namespace kelvaro::platform::sdl

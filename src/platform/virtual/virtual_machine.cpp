@@ -208,7 +208,7 @@ class VirtualProcess : public Process {
   }
   [[noreturn]] void Exit(int status) override {
     vm_.log.push_back("exit " + std::to_string(status));
-    throw VirtualExit{status};
+    throw ProcessExit{status};
   }
 
  private:
@@ -246,7 +246,7 @@ int VirtualMachine::Run(const std::function<void()>& program) {
   try {
     program();
     log.push_back("returned");
-  } catch (const VirtualExit& exit) {
+  } catch (const ProcessExit& exit) {
     status = exit.status;
   }
   AttachMachine(Machine{});

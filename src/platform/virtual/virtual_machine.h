@@ -17,11 +17,6 @@
 
 namespace kelvaro::platform {
 
-// Thrown by the virtual process's Exit; Run() turns it into the exit status.
-struct VirtualExit {
-  int status;
-};
-
 struct VirtualFile {
   std::vector<uint8_t> bytes;
   bool readOnly = false;
@@ -35,7 +30,8 @@ class VirtualMachine {
   VirtualMachine(const VirtualMachine&) = delete;
   VirtualMachine& operator=(const VirtualMachine&) = delete;
 
-  // Attaches this machine and runs program until it exits; returns the exit status.
+  // Attaches this machine and runs program until it exits (its ProcessExit caught here, as main
+  // catches it on the real machine); returns the exit status.
   int Run(const std::function<void()>& program);
 
   // --- Script -------------------------------------------------------------------------------
