@@ -10,7 +10,6 @@ namespace kelvaro {
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int LogoSize = 143;
-constexpr uint32_t AssetOffset = 61344;
 
 constexpr int FrameBytes = ScreenWidth * ScreenHeight;  // 64000
 constexpr int LogoBytes = LogoSize * LogoSize;          // 20449

@@ -65,10 +65,10 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
 std::vector<uint8_t> DistinctColoursFile() {
   std::vector<uint8_t> file = MakeDataFile();
   for (int i = 0; i < LogoBytes; ++i) {
-    uint8_t& texel = file[AssetOffset + i];
+    uint8_t& texel = file[LogoOffset + i];
     texel = (i / LogoSize + i % LogoSize) % 9 == 0 ? 0 : static_cast<uint8_t>(1 + texel % 127);
   }
-  for (int i = 0; i < FrameBytes; ++i) file[AssetOffset + LogoBytes + PaletteBytes + i] |= 0x80;
+  for (int i = 0; i < FrameBytes; ++i) file[BackgroundOffset + i] |= 0x80;
   return file;
 }
 

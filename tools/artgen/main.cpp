@@ -14,9 +14,9 @@ namespace {
 using artgen::Image;
 using pack::Rgba;
 
-std::array<uint8_t, 768> Palette6() {
+std::array<uint8_t, PaletteBytes> Palette6() {
   const auto colours = artgen::MakePalette();
-  std::array<uint8_t, 768> p{};
+  std::array<uint8_t, PaletteBytes> p{};
   for (int i = 0; i < 256; ++i) {
     p[3 * i] = uint8_t(std::clamp(std::lround(colours[i].r), 0l, 63l));
     p[3 * i + 1] = uint8_t(std::clamp(std::lround(colours[i].g), 0l, 63l));
@@ -26,7 +26,7 @@ std::array<uint8_t, 768> Palette6() {
 }
 
 // The palette on its way to white (towards > 0) or black (towards < 0), as a fade passes.
-std::array<Rgba, 256> Png(const std::array<uint8_t, 768>& p, double towards = 0) {
+std::array<Rgba, 256> Png(const std::array<uint8_t, PaletteBytes>& p, double towards = 0) {
   std::array<Rgba, 256> out;
   for (int i = 0; i < 256; ++i) {
     uint8_t c[3];
@@ -68,8 +68,8 @@ Image Compose(const Image& background, const Image& logo, double degrees, int cx
 
 Image StaticFrame(const Image& background, const Image& logo) {
   Image frame = background;
-  for (int y = 0; y < 143; ++y)
-    for (int x = 0; x < 143; ++x)
+  for (int y = 0; y < LogoSize; ++y)
+    for (int x = 0; x < LogoSize; ++x)
       if (logo.At(x, y)) frame.At(89 + x, 29 + y) = logo.At(x, y);
   return frame;
 }

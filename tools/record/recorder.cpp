@@ -17,6 +17,7 @@
 #include "platform/adplug/music_engine.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
+#include "state.h"
 #include "text_render.h"
 #include "video_encoder.h"
 #include "wav_file.h"
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t ScreenBytes = 64000;
+constexpr size_t ScreenBytes = FrameBytes;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
