@@ -10,7 +10,6 @@
 #include "music/music.h"
 #include "palette/palette.h"
 #include "palette/static_logo.h"
-#include "pc/graphics.h"
 #include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
@@ -101,10 +100,6 @@ void RunIntro() {
 
 void StartIntroProcess() {
   ResetProgramState();
-  graphDriver = 0;
-  graphMode = 0;
-  creditLine.clear();
-  pc::ResetGraphicsLayer();
   RunIntro();
 }
 
