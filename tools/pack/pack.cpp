@@ -245,13 +245,20 @@ Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path
 
 namespace {
 
-std::array<Rgba, 256> EightBitPalette(const Assets& assets) {
-  std::array<Rgba, 256> palette;
-  for (int i = 0; i < 256; ++i) {
-    palette[i] = {EightBit(assets.palette[3 * i]), EightBit(assets.palette[3 * i + 1]),
-                  EightBit(assets.palette[3 * i + 2]), 255};
-  }
+tools::Rgb8Palette EightBitPalette(const Assets& assets) {
+  tools::Rgb8Palette palette;
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(assets.palette[i]);
   return palette;
+}
+
+std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
+                               const Assets& assets, bool transparentZero) {
+  try {
+    return tools::EncodePalettedPng(width, height, indices.data(), EightBitPalette(assets),
+                                    {.transparentZero = transparentZero});
+  } catch (const tools::PngError& error) {
+    throw PackError(error.what());
+  }
 }
 
 }  // namespace
@@ -261,12 +268,11 @@ std::vector<uint8_t> EncodeLogoPng(const Assets& assets) {
   for (uint32_t x = 0; x < LogoSize; ++x) {
     for (uint32_t y = 0; y < LogoSize; ++y) rows[y * LogoSize + x] = assets.logo[x * LogoSize + y];
   }
-  return EncodeIndexedPng(LogoSize, LogoSize, rows, EightBitPalette(assets), true);
+  return EncodePng(LogoSize, LogoSize, rows, assets, true);
 }
 
 std::vector<uint8_t> EncodePicturePng(const Assets& assets) {
-  return EncodeIndexedPng(ScreenWidth, ScreenHeight, assets.picture, EightBitPalette(assets),
-                          false);
+  return EncodePng(ScreenWidth, ScreenHeight, assets.picture, assets, false);
 }
 
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {

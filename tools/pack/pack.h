@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/paletted_png.h"
 #include "intro/data_file.h"
 #include "png_io.h"
 
