@@ -30,16 +30,6 @@ void AllocateFrames() {
   }
 }
 
-void StartAnimation() {
-  introState.zoomShrinking = 0;
-  introState.angle = 0;
-  introState.zoomLevel = 0;
-  introState.velocityX = 1;
-  introState.velocityY = 1;
-  introState.centerX = 160;
-  introState.centerY = 100;
-}
-
 // One frame of the animation. Its only contact with the host is the key poll: that is where the
 // real machine presents the screen and waits for the next display slot (see platform/keyboard.h).
 void RunFrame() {
@@ -53,6 +43,16 @@ void RunFrame() {
 }
 
 }  // namespace
+
+void StartAnimation() {
+  introState.zoomShrinking = 0;
+  introState.angle = 0;
+  introState.zoomLevel = 0;
+  introState.velocityX = 1;
+  introState.velocityY = 1;
+  introState.centerX = 160;
+  introState.centerY = 100;
+}
 
 void PollKeyboard() {
   if (platform::keyboard().KeyPressed()) introState.lastKey = platform::keyboard().ReadKey();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "intro/intro.h"
 #include "logo/canvas.h"
 #include "palette/static_logo.h"
 
@@ -65,9 +66,7 @@ TEST_F(StaticLogoTest, FirstAnimatedFrameCoversTheStaticLogoExactly) {
   DrawStaticLogo();
   const std::vector<uint8_t> still(canvas.Screen(), canvas.Screen() + FrameBytes);
   canvas.CopyBackgroundToWork();
-  introState = {};
-  introState.centerX = 160;
-  introState.centerY = 100;
+  StartAnimation();
   DrawRotatedLogo();
   ZoomBlit();
   const uint8_t* moving = canvas.Screen();
