@@ -73,7 +73,8 @@ void RunIntro() {
   EnterGraphicsMode();
 
   // Fade-in.
-  StartMusic(MusicModule, 0, 1);
+  // The player plays from its own tick and keeps the tick to itself.
+  StartMusic(MusicModule, MusicPolling::Off, MusicChaining::Off);
   SetBlackPalette();
   std::memcpy(platform::vga().ScreenMemory(), backgroundFrame, FrameBytes);
   DrawStaticLogo();
@@ -87,7 +88,6 @@ void RunIntro() {
   } while (introState.lastKey != EscapeKey);
 
   // Closing.
-  targetPalette.fill(63);
   FadeOutMusic();
   FadeToWhite();
   FadeToBlack();

@@ -43,7 +43,7 @@ class ZoomTest : public testing::Test {
   Canvas canvas;
 };
 
-TEST_F(ZoomTest, OffsetTableTellingRows) {
+TEST_F(ZoomTest, OffsetTableHoldsTheWindowCornerOfEachListedLevel) {
   struct Row {
     int level, row, column;
   };
@@ -173,7 +173,7 @@ TEST_F(ZoomTest, LevelsThatSpillIntoTheSpareLine) {
   EXPECT_EQ(spillingUsed, (std::vector<int>{9, 14, 18, 27, 50, 51, 58, 62, 69, 83, 86, 93, 95}));
 }
 
-TEST_F(ZoomTest, TellingPixelsOfLevels0150And100) {
+TEST_F(ZoomTest, ListedScreenPixelsComeFromTheirWorkFramePixelsAtLevelsZeroOneFiftyAndAHundred) {
   FillWorkFrame();
   struct Probe {
     int level, screenX, screenY, frameX, frameY;
