@@ -25,13 +25,8 @@ TEST(AssetBlock, LoadsEachPartFromItsOffset) {
     platform::VirtualMachine vm;
     const auto file = MakeDataFile(size);
     vm.files["kelvaro.exe"].bytes = file;
-    std::vector<uint8_t> picture(FrameBytes);
-    EXPECT_EQ(vm.Run([&] {
-      ResetProgramState();
-      backgroundFrame = picture.data();
-      LoadAssetBlock();
-    }),
-              0);
+    std::vector<uint8_t> picture;
+    EXPECT_EQ(testing_support::LoadAssetBlockOn(vm, picture), 0);
     const auto block = file.begin();
     EXPECT_TRUE(std::equal(logoImage.begin(), logoImage.end(), block + LogoOffset));
     // Components above 63 are loaded as they are.
@@ -126,12 +121,8 @@ class HostAssetFile : public ::testing::Test {
   static std::pair<int, std::string> Load() {
     platform::VirtualMachine vm;
     vm.useHostFiles = true;
-    std::vector<uint8_t> picture(FrameBytes);
-    const int status = vm.Run([&] {
-      ResetProgramState();
-      backgroundFrame = picture.data();
-      LoadAssetBlock();
-    });
+    std::vector<uint8_t> picture;
+    const int status = testing_support::LoadAssetBlockOn(vm, picture);
     return {status, vm.standardOutput};
   }
   testing_support::TempDir dir_{"kelvaro-assets"};

@@ -12,6 +12,7 @@
 #include "pack_fixture.h"
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
+#include "support/intro_fixture.h"
 
 namespace kelvaro {
 
@@ -128,13 +129,8 @@ TEST(Pack, ThePackedFileLoadsIntoTheIntrosStateUnchanged) {
 
   platform::VirtualMachine vm;
   vm.files["kelvaro.exe"].bytes = bytes;
-  std::vector<uint8_t> frame(FrameBytes);
-  ASSERT_EQ(vm.Run([&] {
-    ResetProgramState();
-    backgroundFrame = frame.data();
-    LoadAssetBlock();
-  }),
-            0);
+  std::vector<uint8_t> frame;
+  ASSERT_EQ(testing_support::LoadAssetBlockOn(vm, frame), 0);
   for (uint32_t x = 0; x < L; ++x)
     for (uint32_t y = 0; y < L; ++y)
       ASSERT_EQ(logoImage[x * L + y], LogoIndex(x, y)) << "texel " << x << "," << y;

@@ -1,36 +1,27 @@
 #include "common/paletted_png.h"
 
-#include <png.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "common/libpng_errors.h"
 
 namespace kelvaro::tools {
 
 namespace {
 
+// Where the encoded bytes go: appended to `bytes`, or else written to `file`.
 struct Sink {
-  std::vector<uint8_t>* bytes = nullptr;  // or
+  std::vector<uint8_t>* bytes = nullptr;
   std::FILE* file = nullptr;
-  bool failed = false;
-  char message[256] = {};
+  PngErrorText error;
 };
-
-void OnError(png_structp png, png_const_charp message) {
-  auto* sink = static_cast<Sink*>(png_get_error_ptr(png));
-  std::snprintf(sink->message, sizeof sink->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void Write(png_structp png, png_bytep data, png_size_t length) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
   if (sink->bytes != nullptr) {
     sink->bytes->insert(sink->bytes->end(), data, data + length);
   } else if (std::fwrite(data, 1, length, sink->file) != length) {
-    sink->failed = true;
     png_error(png, "write failed");
   }
 }
@@ -63,10 +54,11 @@ bool EncodeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 
 bool Encode(Sink& sink, uint32_t width, uint32_t height, const uint8_t* indices,
             const Rgb8Palette& palette, const PngSettings& settings) {
   WriteStructs structs;
-  structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnError, OnWarning);
+  structs.png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink.error, KeepPngErrorText, DropPngWarning);
   if (structs.png) structs.info = png_create_info_struct(structs.png);
   if (!structs.png || !structs.info) {
-    std::snprintf(sink.message, sizeof sink.message, "out of memory");
+    std::snprintf(sink.error.text, sizeof sink.error.text, "out of memory");
     return false;
   }
   png_set_write_fn(structs.png, &sink, Write, Flush);
@@ -85,7 +77,7 @@ std::vector<uint8_t> EncodePalettedPng(uint32_t width, uint32_t height, const ui
   Sink sink;
   sink.bytes = &bytes;
   if (!Encode(sink, width, height, indices, palette, settings)) {
-    throw PngError(std::string("cannot encode PNG (") + sink.message + ")");
+    throw PngError(std::string("cannot encode PNG (") + sink.error.text + ")");
   }
   return bytes;
 }

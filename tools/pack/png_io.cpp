@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/libpng_errors.h"
+
 namespace kelvaro::pack {
 namespace {
 
@@ -17,16 +19,8 @@ struct Decoder {
   FILE* file = nullptr;
   bool truncated = false;
   int readErrno = 0;
-  char message[256] = {};
+  tools::PngErrorText error;
 };
-
-void OnError(png_structp png, png_const_charp message) {
-  auto* decoder = static_cast<Decoder*>(png_get_error_ptr(png));
-  std::snprintf(decoder->message, sizeof decoder->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
   auto* decoder = static_cast<Decoder*>(png_get_io_ptr(png));
@@ -102,7 +96,8 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
   Decoder decoder;
   decoder.file = file.get();
   ReadStructs structs;
-  structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder, OnError, OnWarning);
+  structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder.error,
+                                       tools::KeepPngErrorText, tools::DropPngWarning);
   if (structs.png) structs.info = png_create_info_struct(structs.png);
   if (!structs.png || !structs.info) fail("out of memory");
   png_set_read_fn(structs.png, &decoder, ReadFromFile);
@@ -110,7 +105,7 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
   const auto failDecoding = [&] {
     if (decoder.readErrno) fail(std::string("cannot read: ") + std::strerror(decoder.readErrno));
     if (decoder.truncated) fail("truncated PNG file");
-    fail(std::string("damaged PNG file (") + decoder.message + ")");
+    fail(std::string("damaged PNG file (") + decoder.error.text + ")");
   };
   Header header{};
   if (!ReadHeader(structs.png, structs.info, &header)) failDecoding();
