@@ -4,12 +4,11 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "intro/intro.h"
+#include "logo/canvas.h"
 #include "logo/logo.h"
-#include "pc/vga.h"
-#include "platform/machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
 
@@ -27,33 +26,15 @@ uint8_t BenchTexel(int u, int v) {
   return static_cast<uint8_t>(1 + (u / 4 * 7 + v / 4 * 3) % 120);
 }
 
-// The program state a frame needs, set up once for all benchmarks.
+// The program state a frame needs, on the tests' canvas, set up once for all benchmarks.
 struct FrameWorld {
-  std::unique_ptr<uint8_t[]> work{new uint8_t[FrameBytes]};
-  std::unique_ptr<uint8_t[]> background{new uint8_t[FrameBytes]};
-  pc::Vga vga;
+  testing_support::Canvas canvas;
+  pc::Vga& vga = canvas.vga();
 
   FrameWorld() {
-    ResetProgramState();
-    workFrame = work.get();
-    backgroundFrame = background.get();
     for (int i = 0; i < FrameBytes; ++i) backgroundFrame[i] = static_cast<uint8_t>(128 + i % 97);
     for (int u = 0; u < LogoSize; ++u)
       for (int v = 0; v < LogoSize; ++v) logoImage[u * LogoSize + v] = BenchTexel(u, v);
-    platform::Machine machine;
-    machine.vga = &vga;
-    platform::AttachMachine(machine);
-    BuildZoomOffsetTable();
-    BuildZoomWidthTable();
-    BuildTexCoordTable();
-  }
-
-  void StartAnimation() {
-    introState = {};
-    introState.centerX = 160;
-    introState.centerY = 100;
-    introState.velocityX = 1;
-    introState.velocityY = 1;
   }
 };
 
@@ -64,7 +45,7 @@ FrameWorld& World() {
 
 void BM_Frame(benchmark::State& state) {
   FrameWorld& world = World();
-  world.StartAnimation();
+  StartAnimation();
   for (auto _ : state) {
     std::memcpy(workFrame, backgroundFrame, FrameBytes);
     DrawRotatedLogo();
@@ -105,7 +86,7 @@ BENCHMARK(BM_FrameTrafficLimit);
 // the frame scaled nearest-neighbour to the screen.
 void BM_FramePixman(benchmark::State& state) {
   FrameWorld& world = World();
-  world.StartAnimation();
+  StartAnimation();
   // pixman wants rows of a multiple of 4 bytes; the logo goes in transposed, row u = column u.
   constexpr int LogoStride = 144;
   std::vector<uint32_t> logoBits(LogoStride * LogoSize / 4), maskBits(LogoStride * LogoSize / 4);

@@ -1,10 +1,10 @@
 // Whole recorder runs: the animation alone, and the default run with its sound track.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_dir.h"
 #include "options.h"
 #include "recorder.h"
 #include "support/intro_fixture.h"
@@ -18,16 +18,12 @@ namespace fs = std::filesystem;
 // Runs the recorder in a scratch folder holding a data file; reports timeline seconds per
 // second of run time.
 void RecordRun(benchmark::State& state, const std::vector<std::string>& args) {
-  std::string pattern = (fs::temp_directory_path() / "kelvaro-record-bench-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    state.SkipWithError("mkdtemp failed");
-    return;
-  }
+  const tools::TempDir scratch("kelvaro-record-bench");
   const auto data = testing_support::MakeDataFile();
-  std::ofstream(fs::path(pattern) / "kelvaro.exe", std::ios::binary)
+  std::ofstream(scratch / "kelvaro.exe", std::ios::binary)
       .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   const fs::path before = fs::current_path();
-  fs::current_path(pattern);
+  fs::current_path(scratch.path());
   const record::Options options = *record::ParseOptions(args).options;
   record::RecordResult result;
   for (auto _ : state) {
@@ -35,7 +31,6 @@ void RecordRun(benchmark::State& state, const std::vector<std::string>& args) {
     benchmark::DoNotOptimize(result.framesDrawn);
   }
   fs::current_path(before);
-  fs::remove_all(pattern);
   state.counters["frames"] = result.framesDrawn;
   state.counters["timeline_s"] = static_cast<double>(result.timelineNs) / record::NsPerSecond;
   state.counters["timeline_per_run_s"] = benchmark::Counter(

@@ -1,5 +1,9 @@
 #include "state.h"
 
+#include "credits/credits.h"
+#include "intro/graphics_mode.h"
+#include "pc/graphics.h"
+
 namespace kelvaro {
 
 Frame workFrame = nullptr;
@@ -16,6 +20,9 @@ void ResetProgramState() {
   currentPalette = {};
   targetPalette = {};
   introState = {};
+  ResetGraphicsMode();
+  ResetCredits();
+  pc::ResetGraphicsLayer();
 }
 
 }  // namespace kelvaro

@@ -10,7 +10,6 @@ namespace kelvaro {
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int LogoSize = 143;
-constexpr uint32_t AssetOffset = 61344;
 
 constexpr int FrameBytes = ScreenWidth * ScreenHeight;  // 64000
 constexpr int LogoBytes = LogoSize * LogoSize;          // 20449
@@ -43,7 +42,8 @@ extern Palette currentPalette;
 extern Palette targetPalette;
 extern IntroState introState;
 
-// Zeroes everything above, as the start of a process does; lets tests run the intro again.
+// Sets the program-wide state of every module, the graphics layer's included, to what the start
+// of a process gives; lets tests run the intro again.
 void ResetProgramState();
 
 // Nearest integer, exact halves to the even neighbour (the default FPU rounding mode),

@@ -26,6 +26,10 @@ void SlideInText(uint8_t row, uint8_t colour) {
   }
 }
 
+void ResetCredits() {
+  creditLine.clear();
+}
+
 void ShowCredits() {
   auto& console = platform::console();
   console.WriteLine();

@@ -18,5 +18,7 @@ void StoreCreditLine(std::string_view text);
 void SlideInText(uint8_t row, uint8_t colour);
 // The whole credits phase: a line end, both lines, two line ends.
 void ShowCredits();
+// creditLine back to empty.
+void ResetCredits();
 
 }  // namespace kelvaro

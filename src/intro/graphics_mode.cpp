@@ -34,4 +34,9 @@ void LeaveGraphicsMode() {
   pc::GraphicsClose();
 }
 
+void ResetGraphicsMode() {
+  graphDriver = 0;
+  graphMode = 0;
+}
+
 }  // namespace kelvaro

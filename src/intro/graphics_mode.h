@@ -17,5 +17,7 @@ int16_t DetectSvgaMode();
 void RegisterSvgaDriver();
 void EnterGraphicsMode();
 void LeaveGraphicsMode();
+// graphDriver and graphMode back to 0.
+void ResetGraphicsMode();
 
 }  // namespace kelvaro

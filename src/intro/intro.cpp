@@ -10,7 +10,6 @@
 #include "music/music.h"
 #include "palette/palette.h"
 #include "palette/static_logo.h"
-#include "pc/graphics.h"
 #include "pc/vga.h"
 #include "platform/machine.h"
 #include "state.h"
@@ -31,16 +30,6 @@ void AllocateFrames() {
   }
 }
 
-void StartAnimation() {
-  introState.zoomShrinking = 0;
-  introState.angle = 0;
-  introState.zoomLevel = 0;
-  introState.velocityX = 1;
-  introState.velocityY = 1;
-  introState.centerX = 160;
-  introState.centerY = 100;
-}
-
 // One frame of the animation. Its only contact with the host is the key poll: that is where the
 // real machine presents the screen and waits for the next display slot (see platform/keyboard.h).
 void RunFrame() {
@@ -54,6 +43,16 @@ void RunFrame() {
 }
 
 }  // namespace
+
+void StartAnimation() {
+  introState.zoomShrinking = 0;
+  introState.angle = 0;
+  introState.zoomLevel = 0;
+  introState.velocityX = 1;
+  introState.velocityY = 1;
+  introState.centerX = 160;
+  introState.centerY = 100;
+}
 
 void PollKeyboard() {
   if (platform::keyboard().KeyPressed()) introState.lastKey = platform::keyboard().ReadKey();
@@ -74,7 +73,8 @@ void RunIntro() {
   EnterGraphicsMode();
 
   // Fade-in.
-  StartMusic(MusicModule, 0, 1);
+  // The player plays from its own tick and keeps the tick to itself.
+  StartMusic(MusicModule, MusicPolling::Off, MusicChaining::Off);
   SetBlackPalette();
   std::memcpy(platform::vga().ScreenMemory(), backgroundFrame, FrameBytes);
   DrawStaticLogo();
@@ -88,7 +88,6 @@ void RunIntro() {
   } while (introState.lastKey != EscapeKey);
 
   // Closing.
-  targetPalette.fill(63);
   FadeOutMusic();
   FadeToWhite();
   FadeToBlack();
@@ -101,10 +100,6 @@ void RunIntro() {
 
 void StartIntroProcess() {
   ResetProgramState();
-  graphDriver = 0;
-  graphMode = 0;
-  creditLine.clear();
-  pc::ResetGraphicsLayer();
   RunIntro();
 }
 

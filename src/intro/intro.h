@@ -12,6 +12,9 @@ constexpr uint8_t EscapeKey = 27;
 // Ends the process: status 0 after the credits, or earlier with a failure's status.
 [[noreturn]] void RunIntro();
 
+// The animation's start values: upright, unzoomed, in the middle, drifting down and right.
+void StartAnimation();
+
 // Reads one waiting key into lastKey, if there is one; never waits.
 void PollKeyboard();
 

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "state.h"
+
 namespace kelvaro {
 
 constexpr int TexCoordFirstLength = 90;
 constexpr int TexCoordLastLength = 142;
 
-extern uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][143];
+extern uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][LogoSize];
 
 void BuildTexCoordTable();
 void DrawRotatedLogo();

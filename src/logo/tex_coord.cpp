@@ -3,7 +3,7 @@
 
 namespace kelvaro {
 
-uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][143];
+uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][LogoSize];
 
 void BuildTexCoordTable() {
   for (int length = TexCoordFirstLength; length <= TexCoordLastLength; ++length) {

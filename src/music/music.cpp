@@ -4,9 +4,9 @@
 
 namespace kelvaro {
 
-void StartMusic(const uint8_t* module, uint8_t polled, uint8_t exclusive) {
-  // An exclusive player keeps the tick to itself: it does not chain to the previous handler.
-  platform::music().Start(module, MusicModuleBytes, polled != 0, exclusive == 0);
+void StartMusic(const uint8_t* module, MusicPolling polling, MusicChaining chaining) {
+  platform::music().Start(module, MusicModuleBytes, polling == MusicPolling::On,
+                          chaining == MusicChaining::On);
 }
 
 void FadeOutMusic() {

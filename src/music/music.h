@@ -9,7 +9,13 @@ namespace kelvaro {
 constexpr size_t MusicModuleBytes = 15411;
 extern const uint8_t MusicModule[MusicModuleBytes];
 
-void StartMusic(const uint8_t* module, uint8_t polled, uint8_t exclusive);
+// The player's two start flags, in the sense the player gives them. Polling on: the tick only
+// records that it is due and the host plays it. Chaining on: the tick handler the player
+// replaced still gets every tick.
+enum class MusicPolling : uint8_t { Off, On };
+enum class MusicChaining : uint8_t { Off, On };
+
+void StartMusic(const uint8_t* module, MusicPolling polling, MusicChaining chaining);
 void FadeOutMusic();
 void StopMusic();
 

@@ -39,6 +39,7 @@ void FadeIn() {
 }
 
 void FadeToWhite() {
+  targetPalette.fill(63);
   FadeIn();
 }
 

@@ -13,6 +13,7 @@ constexpr uint32_t FadePassDelayMs = 30;
 void UploadPalette(Palette palette);
 void SetBlackPalette();
 void FadeIn();
+// Sets every component of targetPalette to 63, then runs FadeIn towards it.
 void FadeToWhite();
 void FadeToBlack();
 

@@ -8,7 +8,6 @@ namespace kelvaro::pc {
 
 namespace VgaPort {
 constexpr uint16_t DacPixelMask = 0x3C6;
-constexpr uint16_t DacReadIndex = 0x3C7;
 constexpr uint16_t DacWriteIndex = 0x3C8;
 constexpr uint16_t DacData = 0x3C9;
 }  // namespace VgaPort
@@ -28,7 +27,6 @@ class VgaDac {
   void LoadDefaultPalette();
   const std::array<uint8_t, 768>& Table() const { return table_; }
   uint8_t PixelMask() const { return pixelMask_; }
-  uint8_t WriteIndex() const { return writeIndex_; }
   // Data bytes written since the write index was last set: 768 means one whole upload.
   uint32_t DataWritesSinceIndex() const { return dataWritesSinceIndex_; }
   // The 6-bit component scaled to 8 bits, as the display shows it: c * 255 / 63, rounded.

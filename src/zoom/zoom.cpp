@@ -14,7 +14,7 @@
 namespace kelvaro {
 
 uint16_t ZoomOffsetTable[ZoomLevelCount];
-uint8_t ZoomWidthTable[ZoomLevelCount * 320];
+uint8_t ZoomWidthTable[ZoomLevelCount * ScreenWidth];
 
 void BuildZoomOffsetTable() {
   for (int level = 0; level < ZoomLevelCount; ++level) {
@@ -26,10 +26,10 @@ void BuildZoomOffsetTable() {
 
 void BuildZoomWidthTable() {
   for (int level = 0; level < ZoomLevelCount; ++level) {
-    for (int p = 0; p < 320; ++p) {
+    for (int p = 0; p < ScreenWidth; ++p) {
       const int32_t begin = RoundHalfEven(static_cast<long double>(level * p) / 100.0L);
       const int32_t end = RoundHalfEven(static_cast<long double>(level * (p + 1)) / 100.0L);
-      ZoomWidthTable[level * 320 + p] = static_cast<uint8_t>(end - begin + 1);
+      ZoomWidthTable[level * ScreenWidth + p] = static_cast<uint8_t>(end - begin + 1);
     }
   }
 }
@@ -38,7 +38,7 @@ namespace {
 
 // The walk along the width row, pixel by pixel: the plain form, kept as the faster copies' check.
 void ZoomBlitStepped() {
-  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
+  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * ScreenWidth];
   uint8_t* screen = platform::vga().ScreenMemory();
   uint16_t rowStart = ZoomOffsetTable[introState.zoomLevel];
   uint16_t line = 0;
@@ -98,7 +98,7 @@ void ForEachWindowRow(const uint8_t* widths, CopyLine copyLine) {
 }
 
 void ZoomBlitGathered() {
-  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
+  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * ScreenWidth];
   MapColumns(widths);
   ForEachWindowRow(widths, [](const uint8_t* source, uint8_t* dest) {
     for (int x = 0; x < ScreenWidth; ++x) dest[x] = source[columnSource[x]];
@@ -126,7 +126,7 @@ __attribute__((target("ssse3"))) void ShuffleLine(const uint8_t* source, uint8_t
 }
 
 void ZoomBlitShuffled() {
-  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * 320];
+  const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * ScreenWidth];
   MapColumns(widths);
   const int lastLoad = ScreenWidth - 16 - ZoomOffsetTable[introState.zoomLevel] % ScreenWidth;
   for (int chunk = 0; chunk < ChunkCount; ++chunk) {

@@ -3,12 +3,14 @@
 
 #include <cstdint>
 
+#include "state.h"
+
 namespace kelvaro {
 
 constexpr int ZoomLevelCount = 101;
 
 extern uint16_t ZoomOffsetTable[ZoomLevelCount];
-extern uint8_t ZoomWidthTable[ZoomLevelCount * 320];
+extern uint8_t ZoomWidthTable[ZoomLevelCount * ScreenWidth];
 
 void BuildZoomOffsetTable();
 void BuildZoomWidthTable();

@@ -133,10 +133,6 @@ TEST(MusicEngine, PollingAndChainingFlags) {
     EXPECT_EQ(previous, 4 * c.previousPerTick);
     if (c.polling) {
       EXPECT_EQ(rig.engine.Row(), 0u) << "a polling player waits for the host";
-      rig.engine.PlayDueTick();
-      EXPECT_EQ(rig.engine.Row(), 1u);
-      rig.engine.PlayDueTick();
-      EXPECT_EQ(rig.engine.Row(), 1u) << "one due tick is played once";
     } else {
       EXPECT_EQ(rig.engine.Row(), 2u);
     }

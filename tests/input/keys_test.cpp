@@ -24,6 +24,7 @@ struct WindowCase {
 constexpr uint16_t HidC = A + 2;
 constexpr uint16_t HidQ = A + 16;
 constexpr uint16_t HidF5 = platform::HidKey::F1 + 4;
+constexpr uint16_t HidSpace = 0x2C;
 constexpr uint16_t HidLeftShift = 0xE1;
 constexpr uint16_t HidLeftAlt = 0xE2;
 constexpr uint16_t HidCapsLock = 0x39;
@@ -67,7 +68,7 @@ TEST(WindowKeys, TranslateAsADosKeyboardReadDoes) {
        {},
        false},
       {"a printable key: its text follows", {A, 'a'}, {}, false},
-      {"Space: its text follows", {Space, ' '}, {}, false},
+      {"Space: its text follows", {HidSpace, ' '}, {}, false},
       {"a lone Shift", {HidLeftShift, 0}, {}, false},
       {"a lone Ctrl", {LeftCtrl, 0, true}, {}, false},
       {"a lone Alt", {HidLeftAlt, 0, false, true}, {}, false},
@@ -174,7 +175,8 @@ TEST(TerminalKeys, DecoderJoinsSplitSequencesAndTimesOutALoneEscape) {
   decoder.Feed("[A", 12 * ms);
   decoder.Decode(12 * ms, keys);
   EXPECT_EQ(keys, (Bytes{0, 0x48})) << "a sequence split across two reads";
-  EXPECT_FALSE(decoder.HasPending());
+  decoder.Decode(12 * ms + platform::TerminalKeyDecoder::EscapeTimeoutNs, keys);
+  EXPECT_EQ(keys, (Bytes{0, 0x48})) << "nothing of the sequence is left over";
 
   keys.clear();
   decoder.Feed("\x1B", 100 * ms);

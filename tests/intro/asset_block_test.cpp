@@ -19,28 +19,21 @@ namespace {
 using testing_support::MakeDataFile;
 using testing_support::RunIntroOn;
 
-constexpr size_t FullFile = AssetOffset + AssetBlockBytes;  // 146561
-
 TEST(AssetBlock, LoadsEachPartFromItsOffset) {
-  for (size_t size : {FullFile, FullFile + 1000}) {
+  for (size_t size : {DataFileBytes, DataFileBytes + 1000}) {
     SCOPED_TRACE(size);
     platform::VirtualMachine vm;
     const auto file = MakeDataFile(size);
     vm.files["kelvaro.exe"].bytes = file;
-    std::vector<uint8_t> picture(FrameBytes);
-    EXPECT_EQ(vm.Run([&] {
-      ResetProgramState();
-      backgroundFrame = picture.data();
-      LoadAssetBlock();
-    }),
-              0);
-    const auto block = file.begin() + AssetOffset;
-    EXPECT_TRUE(std::equal(logoImage.begin(), logoImage.end(), block));
+    std::vector<uint8_t> picture;
+    EXPECT_EQ(testing_support::LoadAssetBlockOn(vm, picture), 0);
+    const auto block = file.begin();
+    EXPECT_TRUE(std::equal(logoImage.begin(), logoImage.end(), block + LogoOffset));
     // Components above 63 are loaded as they are.
-    EXPECT_TRUE(std::equal(targetPalette.begin(), targetPalette.end(), block + LogoBytes));
+    EXPECT_TRUE(std::equal(targetPalette.begin(), targetPalette.end(), block + PaletteOffset));
     EXPECT_TRUE(
         std::any_of(targetPalette.begin(), targetPalette.end(), [](uint8_t c) { return c > 63; }));
-    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), block + LogoBytes + PaletteBytes));
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), block + BackgroundOffset));
   }
 }
 
@@ -55,21 +48,21 @@ struct FailureCase {
 TEST(AssetBlock, EveryFailedStepEndsWithItsReportAndStatus) {
   const FailureCase cases[] = {
       {"missing file", 0, 0, 0, -1, 0, 0, "Runtime error 002 at 0001:0015.\r\n", 2},
-      {"no handle left", FullFile, 4, 0, -1, 0, 0, "Runtime error 004 at 0001:0015.\r\n", 4},
-      {"access denied", FullFile, 5, 0, -1, 0, 0, "Runtime error 005 at 0001:0015.\r\n", 5},
+      {"no handle left", DataFileBytes, 4, 0, -1, 0, 0, "Runtime error 004 at 0001:0015.\r\n", 4},
+      {"access denied", DataFileBytes, 5, 0, -1, 0, 0, "Runtime error 005 at 0001:0015.\r\n", 5},
       {"no block at all: the logo read comes up short", AssetOffset, 0, 0, -1, 0, 0,
        "Runtime error 100 at 0001:0058.\r\n", 100},
       {"a file shorter than the offset still seeks", 1000, 0, 0, -1, 0, 0,
        "Runtime error 100 at 0001:0058.\r\n", 100},
-      {"one byte short: the picture read", FullFile - 1, 0, 0, -1, 0, 0,
+      {"one byte short: the picture read", DataFileBytes - 1, 0, 0, -1, 0, 0,
        "Runtime error 100 at 0001:00A0.\r\n", 100},
       {"the palette read comes up short", AssetOffset + LogoBytes + 10, 0, 0, -1, 0, 0,
        "Runtime error 100 at 0001:007C.\r\n", 100},
-      {"drive not ready on the seek", FullFile, 0, 152, -1, 0, 0,
+      {"drive not ready on the seek", DataFileBytes, 0, 152, -1, 0, 0,
        "Runtime error 152 at 0001:0034.\r\n", 152},
-      {"read fault on the palette", FullFile, 0, 0, 1, 161, 0,
+      {"read fault on the palette", DataFileBytes, 0, 0, 1, 161, 0,
        "Runtime error 161 at 0001:007C.\r\n", 161},
-      {"general failure on the close", FullFile, 0, 0, -1, 0, 162,
+      {"general failure on the close", DataFileBytes, 0, 0, -1, 0, 162,
        "Runtime error 162 at 0001:00B1.\r\n", 162},
   };
   for (const auto& c : cases) {
@@ -128,12 +121,8 @@ class HostAssetFile : public ::testing::Test {
   static std::pair<int, std::string> Load() {
     platform::VirtualMachine vm;
     vm.useHostFiles = true;
-    std::vector<uint8_t> picture(FrameBytes);
-    const int status = vm.Run([&] {
-      ResetProgramState();
-      backgroundFrame = picture.data();
-      LoadAssetBlock();
-    });
+    std::vector<uint8_t> picture;
+    const int status = testing_support::LoadAssetBlockOn(vm, picture);
     return {status, vm.standardOutput};
   }
   testing_support::TempDir dir_{"kelvaro-assets"};
@@ -147,11 +136,11 @@ TEST_F(HostAssetFile, LoadsWhenWholeAndRefusesWhatCannotBeOpenedForWriting) {
     int status;
   };
   const Case cases[] = {
-      {"a whole file", [] { WriteFile(FullFile); }, 0},
-      {"one byte short", [] { WriteFile(FullFile - 1); }, 100},
+      {"a whole file", [] { WriteFile(DataFileBytes); }, 0},
+      {"one byte short", [] { WriteFile(DataFileBytes - 1); }, 100},
       {"read-only, although only read",
        [] {
-         WriteFile(FullFile);
+         WriteFile(DataFileBytes);
          chmod("kelvaro.exe", 0444);
        },
        5},

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <tuple>
 
+#include "credits/credits.h"
+#include "intro/graphics_mode.h"
 #include "logo/logo.h"
+#include "pc/graphics.h"
 
 #include "support/intro_fixture.h"
 
@@ -65,10 +68,10 @@ TEST(IntroSequence, NormalRunWithEscapeBeforeTheLoop) {
 std::vector<uint8_t> DistinctColoursFile() {
   std::vector<uint8_t> file = MakeDataFile();
   for (int i = 0; i < LogoBytes; ++i) {
-    uint8_t& texel = file[AssetOffset + i];
+    uint8_t& texel = file[LogoOffset + i];
     texel = (i / LogoSize + i % LogoSize) % 9 == 0 ? 0 : static_cast<uint8_t>(1 + texel % 127);
   }
-  for (int i = 0; i < FrameBytes; ++i) file[AssetOffset + LogoBytes + PaletteBytes + i] |= 0x80;
+  for (int i = 0; i < FrameBytes; ++i) file[BackgroundOffset + i] |= 0x80;
   return file;
 }
 
@@ -207,6 +210,30 @@ TEST(IntroSequence, AllocationFailureReportsBeforeTheModeIsEntered) {
     });
     EXPECT_LT(clear, report);
   }
+}
+
+// A run leaves state in every module; the reset takes each back to its start, so that the next
+// run in the same process begins as a new process does.
+TEST(IntroSequence, ResetProgramStateUndoesWhatARunLeaves) {
+  platform::VirtualMachine vm;
+  vm.files["kelvaro.exe"].bytes = MakeDataFile();
+  vm.TypeKeys({27});
+  ASSERT_EQ(RunIntroOn(vm), 0);
+  ASSERT_EQ(graphDriver, 1);
+  ASSERT_EQ(creditLine, "Code by: Tovemark. ");
+  ASSERT_NE(introState.centerX, 0);
+
+  vm.Run([] {
+    ResetProgramState();
+    EXPECT_EQ(graphDriver, 0);
+    EXPECT_EQ(graphMode, 0);
+    EXPECT_EQ(creditLine, "");
+    EXPECT_EQ(workFrame, nullptr);
+    EXPECT_EQ(introState.centerX, 0);
+    EXPECT_EQ(targetPalette, Palette{});
+    EXPECT_LT(pc::GraphicsRegisterDriver(SvgaDriverImage), 0)
+        << "the graphics layer has no driver installed";
+  });
 }
 
 }  // namespace

@@ -21,15 +21,15 @@ inline uint8_t PatternTexel(int u, int v) {
 }
 
 inline uint8_t PatternBackground(int offset) {
-  return static_cast<uint8_t>(128 + (offset * 31 + offset / 320) % 128);
+  return static_cast<uint8_t>(128 + (offset * 31 + offset / ScreenWidth) % 128);
 }
 
 // "none", or the first pixel where two pictures of 320-byte lines differ.
 inline std::string FirstDifference(const uint8_t* got, const uint8_t* want, int bytes) {
   for (int i = 0; i < bytes; ++i) {
     if (got[i] != want[i]) {
-      return "pixel (" + std::to_string(i % 320) + ", " + std::to_string(i / 320) + "): got " +
-             std::to_string(got[i]) + ", want " + std::to_string(want[i]);
+      return "pixel (" + std::to_string(i % ScreenWidth) + ", " + std::to_string(i / ScreenWidth) +
+             "): got " + std::to_string(got[i]) + ", want " + std::to_string(want[i]);
     }
   }
   return "none";

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "intro/intro.h"
 #include "logo/logo.h"
 #include "state.h"
 
@@ -17,11 +18,7 @@ struct Drawn {
 
 std::vector<Drawn> RunMotion(int frames) {
   ResetProgramState();
-  introState.angle = 0;
-  introState.centerX = 160;
-  introState.centerY = 100;
-  introState.velocityX = 1;
-  introState.velocityY = 1;
+  StartAnimation();
   std::vector<Drawn> drawn;
   drawn.reserve(frames);
   for (int frame = 0; frame < frames; ++frame) {

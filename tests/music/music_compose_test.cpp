@@ -1,6 +1,5 @@
 // The score compiler: what each kind of token becomes in the module, and the scores it refuses.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "common/temp_dir.h"
 
 namespace kelvaro {
 
@@ -25,9 +26,8 @@ struct Result {
 };
 
 Result Compose(const std::string& score) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("hsc-compose-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const tools::TempDir scratch("hsc-compose-test");
+  const fs::path& dir = scratch.path();
   std::ofstream(dir / "score.txt") << score;
   const std::string command = std::string(HSC_COMPOSE) + " " + (dir / "score.txt").string() + " " +
                               (dir / "out.cpp").string() + " " + (dir / "out.hsc").string() +
@@ -38,7 +38,6 @@ Result Compose(const std::string& score) {
   result.errors.assign(std::istreambuf_iterator<char>(errors), {});
   std::ifstream module(dir / "out.hsc", std::ios::binary);
   result.module.assign(std::istreambuf_iterator<char>(module), {});
-  fs::remove_all(dir);
   return result;
 }
 

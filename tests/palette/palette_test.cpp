@@ -102,7 +102,6 @@ TEST(Fades, FullSequenceReachesEachStateAndBlackNeverFlickers) {
     states.push_back(currentPalette);
     FadeIn();
     states.push_back(currentPalette);
-    targetPalette.fill(63);
     FadeToWhite();
     states.push_back(currentPalette);
     FadeToBlack();
@@ -110,7 +109,7 @@ TEST(Fades, FullSequenceReachesEachStateAndBlackNeverFlickers) {
   });
   EXPECT_EQ(states[0], Filled(0)) << "after SetBlackPalette";
   EXPECT_EQ(states[1], picture) << "after FadeIn";
-  EXPECT_EQ(states[2], Filled(63)) << "after FadeToWhite";
+  EXPECT_EQ(states[2], Filled(63)) << "after FadeToWhite, which sets its own white target";
   EXPECT_EQ(states[3], Filled(0)) << "after FadeToBlack";
   ASSERT_EQ(vm.uploads.size(), 1u + 3 * 64);
   // The upload of pass p (from 1) of fade f: 0 FadeIn, 1 FadeToWhite, 2 FadeToBlack.

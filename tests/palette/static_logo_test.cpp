@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "intro/intro.h"
 #include "logo/canvas.h"
 #include "palette/static_logo.h"
 
@@ -30,12 +31,12 @@ TEST_F(StaticLogoTest, DrawsEachOpaqueTexelAtItsPlaceAndNothingOutside) {
   canvas.PatternLogo();
   DrawStaticLogo();
   const uint8_t* screen = canvas.Screen();
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
       const bool inside = x >= 89 && x <= 231 && y >= 29 && y <= 171;
       const uint8_t texel = inside ? PatternTexel(x - 89, y - 29) : 0;
-      const uint8_t expected = texel != 0 ? texel : backgroundFrame[y * 320 + x];
-      ASSERT_EQ(screen[y * 320 + x], expected) << "screen (" << x << ", " << y << ")";
+      const uint8_t expected = texel != 0 ? texel : backgroundFrame[y * ScreenWidth + x];
+      ASSERT_EQ(screen[y * ScreenWidth + x], expected) << "screen (" << x << ", " << y << ")";
     }
   }
   EXPECT_EQ(FirstDifference(canvas.Work(), canvas.Background()), "none") << "workFrame untouched";
@@ -50,11 +51,11 @@ TEST_F(StaticLogoTest, SingleTexelsLandAtTheirScreenPixels) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "texel (" << c.u << ", " << c.v << ")");
     logoImage.fill(0);
-    logoImage[c.u * 143 + c.v] = 7;
+    logoImage[c.u * LogoSize + c.v] = 7;
     std::copy(backgroundFrame, backgroundFrame + FrameBytes, canvas.Screen());
     DrawStaticLogo();
     std::vector<uint8_t> expected = canvas.Background();
-    expected[c.y * 320 + c.x] = 7;
+    expected[c.y * ScreenWidth + c.x] = 7;
     EXPECT_EQ(FirstDifference(canvas.Screen(), expected.data(), FrameBytes), "none");
   }
 }
@@ -65,15 +66,13 @@ TEST_F(StaticLogoTest, FirstAnimatedFrameCoversTheStaticLogoExactly) {
   DrawStaticLogo();
   const std::vector<uint8_t> still(canvas.Screen(), canvas.Screen() + FrameBytes);
   canvas.CopyBackgroundToWork();
-  introState = {};
-  introState.centerX = 160;
-  introState.centerY = 100;
+  StartAnimation();
   DrawRotatedLogo();
   ZoomBlit();
   const uint8_t* moving = canvas.Screen();
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int i = y * 320 + x;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const int i = y * ScreenWidth + x;
       if (moving[i] == still[i]) continue;
       // Only the gap fill below a logo pixel may differ, over a transparent texel or the edge.
       const int u = x - 89, v = y - 30;

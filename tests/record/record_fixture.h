@@ -30,7 +30,7 @@ class ScratchDir : public testing_support::TempDir {
     if (withDataFile) {
       dataFile_ = testing_support::MakeDataFile();
       // A palette in the display's 6-bit scale, as real data files hold it.
-      for (size_t i = 0; i < PaletteBytes; ++i) dataFile_[AssetOffset + LogoBytes + i] &= 0x3F;
+      for (size_t i = 0; i < PaletteBytes; ++i) dataFile_[PaletteOffset + i] &= 0x3F;
       testing_support::WriteBytes(*this / "kelvaro.exe", dataFile_);
     }
   }

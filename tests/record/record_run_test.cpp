@@ -21,8 +21,6 @@ using record_testing::ReadBytes;
 using record_testing::RecordIn;
 using record_testing::ScratchDir;
 
-constexpr size_t PaletteOffset = AssetOffset + LogoBytes;
-
 // The screen of every loop frame, from the intro run directly on the virtual machine.
 std::vector<std::vector<uint8_t>> ReferenceFrames(const std::vector<uint8_t>& dataFile,
                                                   int escapeAt) {
@@ -179,15 +177,15 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
     char rawName[64];
     std::snprintf(rawName, sizeof rawName, "raw/frame-%06d.raw", static_cast<int>(loopFrame));
     const std::vector<uint8_t> screen = ReadBytes(dir / rawName);
-    ASSERT_EQ(screen.size(), 64000u);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(FrameBytes));
     int width = 0, height = 0;
     const std::vector<uint8_t> rgb =
         ReadPngRgb(dir / ("png/" + std::string(name) + ".png"), &width, &height);
-    ASSERT_EQ(width, 320);
+    ASSERT_EQ(width, ScreenWidth);
     ASSERT_EQ(height, 200);
     ASSERT_EQ(rgb.size(), 192000u);
     size_t wrong = 0;
-    for (size_t i = 0; i < 64000; ++i) {
+    for (size_t i = 0; i < FrameBytes; ++i) {
       for (int c = 0; c < 3; ++c) {
         wrong += rgb[i * 3 + c] != pc::VgaDac::To8Bit(palette[screen[i] * 3 + c]);
       }
@@ -202,11 +200,11 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
   const std::vector<uint8_t> rgb = ReadPngRgb(dir / last, &width, &height);
   ASSERT_EQ(rgb.size(), 192000u);
   const pc::TextScreen text = LastTextScreen(dir.DataFile(), 20);
-  std::vector<uint8_t> indices(64000);
+  std::vector<uint8_t> indices(FrameBytes);
   record::Rgb8Palette colours{};
   record::RenderTextScreen(text, indices.data(), colours);
   size_t wrong = 0;
-  for (size_t i = 0; i < 64000; ++i) {
+  for (size_t i = 0; i < FrameBytes; ++i) {
     for (int c = 0; c < 3; ++c) wrong += rgb[i * 3 + c] != colours[indices[i] * 3 + c];
   }
   EXPECT_EQ(wrong, 0u);

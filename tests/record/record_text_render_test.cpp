@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "state.h"
 #include "text_render.h"
 
 namespace kelvaro {
@@ -23,7 +24,7 @@ std::vector<uint8_t> Render(const std::vector<Placed>& cells, record::Rgb8Palett
     screen.SetForeground(cell.foreground);
     screen.Put(cell.character);
   }
-  std::vector<uint8_t> indices(64000, 0xEE);
+  std::vector<uint8_t> indices(FrameBytes, 0xEE);
   record::RenderTextScreen(screen, indices.data(), colours);
   return indices;
 }
@@ -32,7 +33,7 @@ TEST(TextRender, CellsAreFourByEightWithTheGlyphInTheForeground) {
   record::Rgb8Palette colours{};
   const auto indices =
       Render({{1, 1, 'A', 0x0E}, {80, 24, 'T', 0x02}, {40, 13, '\x01', 0x0F}}, colours);
-  const auto at = [&](int x, int y) { return indices[y * 320 + x]; };
+  const auto at = [&](int x, int y) { return indices[y * ScreenWidth + x]; };
   struct Case {
     const char* what;
     int x, y;

@@ -2,7 +2,6 @@
 // that meet the real file system.
 #pragma once
 
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -16,35 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
+
 namespace kelvaro::testing_support {
 
-class TempDir {
+// A test's scratch folder, and what it holds.
+class TempDir : public tools::TempDir {
  public:
-  explicit TempDir(const std::string& prefix = "kelvaro-test") {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  explicit TempDir(const std::string& prefix = "kelvaro-test") : tools::TempDir(prefix) {}
   std::set<std::string> Names() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(path())) {
       names.insert(entry.path().filename().string());
     }
     return names;
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -52,18 +52,18 @@ TEST(Artwork, TheGeneratorDrawsExactlyTheCommittedPictures) {
 TEST(Artwork, TheLogosEdgeIsDarkAllRound) {
   const Picture logo = ReadPng(Assets + "logo.png");
   const auto transparent = [&](int x, int y) {
-    return x < 0 || y < 0 || x > 142 || y > 142 || logo.indices[y * 143 + x] == 0;
+    return x < 0 || y < 0 || x > 142 || y > 142 || logo.indices[y * LogoSize + x] == 0;
   };
   int edge = 0;
-  for (int y = 0; y < 143; ++y) {
-    for (int x = 0; x < 143; ++x) {
+  for (int y = 0; y < LogoSize; ++y) {
+    for (int x = 0; x < LogoSize; ++x) {
       if (transparent(x, y)) continue;
       bool rim = false;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) rim = rim || transparent(x + dx, y + dy);
       if (!rim) continue;
       ++edge;
-      const auto& c = logo.palette[logo.indices[y * 143 + x]];
+      const auto& c = logo.palette[logo.indices[y * LogoSize + x]];
       ASSERT_LE(c.r + c.g + c.b, 3 * 48) << "bright rim texel at " << x << "," << y;
     }
   }

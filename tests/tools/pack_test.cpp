@@ -12,6 +12,7 @@
 #include "pack_fixture.h"
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
+#include "support/intro_fixture.h"
 
 namespace kelvaro {
 
@@ -23,16 +24,17 @@ using pack_testing::Pack;
 using pack_testing::TempDir;
 using pack_testing::WriteBytes;
 
-constexpr uint32_t L = pack::LogoSide;
-constexpr uint32_t W = pack::PictureWidth;
-constexpr uint32_t H = pack::PictureHeight;
+constexpr uint32_t L = LogoSize;
+constexpr uint32_t W = ScreenWidth;
+constexpr uint32_t H = ScreenHeight;
 
 // A palette on exact DAC levels: entry i is (i % 64, i / 4, 63 - i % 64) in 6 bits.
-std::array<Rgba, 256> DacPalette() {
-  std::array<Rgba, 256> palette;
+tools::Rgb8Palette DacPalette() {
+  tools::Rgb8Palette palette;
   for (int i = 0; i < 256; ++i) {
-    palette[i] = {pack::EightBit(uint8_t(i % 64)), pack::EightBit(uint8_t(i / 4)),
-                  pack::EightBit(uint8_t(63 - i % 64)), 255};
+    palette[3 * i] = pack::EightBit(uint8_t(i % 64));
+    palette[3 * i + 1] = pack::EightBit(uint8_t(i / 4));
+    palette[3 * i + 2] = pack::EightBit(uint8_t(63 - i % 64));
   }
   return palette;
 }
@@ -54,8 +56,9 @@ struct IndexedFixture {
       for (uint32_t x = 0; x < L; ++x) logoRows[y * L + x] = LogoIndex(x, y);
     for (uint32_t y = 0; y < H; ++y)
       for (uint32_t x = 0; x < W; ++x) pictureRows[y * W + x] = PictureIndex(x, y);
-    WriteBytes(logo, pack::EncodeIndexedPng(L, L, logoRows, DacPalette(), true));
-    WriteBytes(picture, pack::EncodeIndexedPng(W, H, pictureRows, DacPalette(), false));
+    WriteBytes(logo, tools::EncodePalettedPng(L, L, logoRows.data(), DacPalette(),
+                                              {.transparentZero = true}));
+    WriteBytes(picture, tools::EncodePalettedPng(W, H, pictureRows.data(), DacPalette(), {}));
   }
 };
 
@@ -77,17 +80,17 @@ TEST(Pack, IndexedPicturesWithOnePaletteLandAsTheyAreAtTheBlockOffset) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   const auto bytes = pack_testing::ReadBytes(f.out);
-  ASSERT_EQ(bytes.size(), 146561u);
+  ASSERT_EQ(bytes.size(), DataFileBytes);
 
   const std::string text(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
   EXPECT_EQ(text.rfind("This is the data file of the kelvaro intro", 0), 0u) << text;
-  EXPECT_TRUE(std::all_of(bytes.begin() + text.size(), bytes.begin() + 61344, [](uint8_t b) {
+  EXPECT_TRUE(std::all_of(bytes.begin() + text.size(), bytes.begin() + AssetOffset, [](uint8_t b) {
     return b == 0;
   })) << "the text is followed by zeros up to the block";
 
-  const uint8_t* logo = &bytes[61344];
-  const uint8_t* palette = logo + 20449;
-  const uint8_t* picture = palette + 768;
+  const uint8_t* logo = &bytes[LogoOffset];
+  const uint8_t* palette = &bytes[PaletteOffset];
+  const uint8_t* picture = &bytes[BackgroundOffset];
   for (uint32_t x = 0; x < L; ++x)
     for (uint32_t y = 0; y < L; ++y)
       ASSERT_EQ(logo[x * L + y], LogoIndex(x, y)) << "logo texel " << x << "," << y;
@@ -126,17 +129,13 @@ TEST(Pack, ThePackedFileLoadsIntoTheIntrosStateUnchanged) {
 
   platform::VirtualMachine vm;
   vm.files["kelvaro.exe"].bytes = bytes;
-  std::vector<uint8_t> frame(FrameBytes);
-  ASSERT_EQ(vm.Run([&] {
-    ResetProgramState();
-    backgroundFrame = frame.data();
-    LoadAssetBlock();
-  }),
-            0);
+  std::vector<uint8_t> frame;
+  ASSERT_EQ(testing_support::LoadAssetBlockOn(vm, frame), 0);
   for (uint32_t x = 0; x < L; ++x)
     for (uint32_t y = 0; y < L; ++y)
       ASSERT_EQ(logoImage[x * L + y], LogoIndex(x, y)) << "texel " << x << "," << y;
-  EXPECT_TRUE(std::equal(targetPalette.begin(), targetPalette.end(), bytes.begin() + 81793));
+  EXPECT_TRUE(
+      std::equal(targetPalette.begin(), targetPalette.end(), bytes.begin() + PaletteOffset));
   EXPECT_EQ(targetPalette[3 * 200], 200 % 64);
   for (uint32_t y = 0; y < H; ++y)
     for (uint32_t x = 0; x < W; ++x)

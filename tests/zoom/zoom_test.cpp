@@ -35,7 +35,7 @@ const std::vector<int> PulseCycle = {
     24, 22,  20, 18, 16, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1};
 
 const uint8_t* WidthRow(int level) {
-  return &ZoomWidthTable[level * 320];
+  return &ZoomWidthTable[level * ScreenWidth];
 }
 
 class ZoomTest : public testing::Test {
@@ -43,7 +43,7 @@ class ZoomTest : public testing::Test {
   Canvas canvas;
 };
 
-TEST_F(ZoomTest, OffsetTableTellingRows) {
+TEST_F(ZoomTest, OffsetTableHoldsTheWindowCornerOfEachListedLevel) {
   struct Row {
     int level, row, column;
   };
@@ -53,7 +53,7 @@ TEST_F(ZoomTest, OffsetTableTellingRows) {
                       {50, 25, 40}, {98, 49, 78}, {99, 50, 79}, {100, 50, 80}};
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "level " << r.level);
-    EXPECT_EQ(ZoomOffsetTable[r.level], r.row * 320 + r.column);
+    EXPECT_EQ(ZoomOffsetTable[r.level], r.row * ScreenWidth + r.column);
   }
 }
 
@@ -72,7 +72,7 @@ TEST_F(ZoomTest, WidthRowsPutTheirTwosWhereTheTiesFall) {
   for (const auto& r : rows) {
     SCOPED_TRACE(testing::Message() << "row " << r.level);
     std::vector<int> twos;
-    for (int p = 0; p < 320; ++p)
+    for (int p = 0; p < ScreenWidth; ++p)
       if (WidthRow(r.level)[p] == 2) twos.push_back(p);
     if (r.onlyFirst) twos.resize(r.twos.size());
     EXPECT_EQ(twos, r.twos);
@@ -83,9 +83,9 @@ TEST_F(ZoomTest, EveryWidthRowSumsToTheRoundedMagnification) {
   for (int level = 0; level < ZoomLevelCount; ++level) {
     SCOPED_TRACE(testing::Message() << "row " << level);
     int sum = 0, twos = 0;
-    for (int k = 0; k <= 320; ++k) {
+    for (int k = 0; k <= ScreenWidth; ++k) {
       ASSERT_EQ(sum, WindowStart(level, k)) << "first " << k << " entries";
-      if (k == 320) break;
+      if (k == ScreenWidth) break;
       const int width = WidthRow(level)[k];
       ASSERT_TRUE(width == 1 || width == 2) << "entry " << k << " is " << width;
       sum += width;
@@ -93,7 +93,7 @@ TEST_F(ZoomTest, EveryWidthRowSumsToTheRoundedMagnification) {
     }
     EXPECT_EQ(twos, (32 * level + 5) / 10) << "round(3.2 * level) entries of 2";
   }
-  for (int p = 0; p < 320; ++p) {
+  for (int p = 0; p < ScreenWidth; ++p) {
     ASSERT_EQ(WidthRow(0)[p], 1);
     ASSERT_EQ(WidthRow(100)[p], 2);
   }
@@ -101,24 +101,25 @@ TEST_F(ZoomTest, EveryWidthRowSumsToTheRoundedMagnification) {
 
 // The screen a level must show, from where each window position begins.
 std::vector<uint8_t> ExpectedScreen(int level) {
-  std::vector<int> source(320);
+  std::vector<int> source(ScreenWidth);
   int k = 0;
-  for (int x = 0; x < 320; ++x) {
+  for (int x = 0; x < ScreenWidth; ++x) {
     while (WindowStart(level, k + 1) <= x) ++k;
     source[x] = k;
   }
   const int row0 = RoundedPercent(50 * level), column0 = (4 * level + 2) / 5;
   std::vector<uint8_t> screen(FrameBytes);
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      screen[y * 320 + x] = workFrame[(row0 + source[y]) * 320 + column0 + source[x]];
+    for (int x = 0; x < ScreenWidth; ++x)
+      screen[y * ScreenWidth + x] =
+          workFrame[(row0 + source[y]) * ScreenWidth + column0 + source[x]];
   return screen;
 }
 
 void FillWorkFrame() {
   for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      workFrame[y * 320 + x] = static_cast<uint8_t>((x * 3 + y * 7) % 251);
+    for (int x = 0; x < ScreenWidth; ++x)
+      workFrame[y * ScreenWidth + x] = static_cast<uint8_t>((x * 3 + y * 7) % 251);
 }
 
 // True when the last window row begins on line 199 with height 2.
@@ -153,8 +154,8 @@ TEST_F(ZoomTest, EveryLevelShowsItsWindowAndSpillsOnlyIntoTheSpareLine) {
       std::fill(screen, screen + pc::Vga::ScreenMemoryBytes, 0xEE);
       copy.blit();
       ASSERT_EQ(FirstDifference(screen, expected.data(), FrameBytes), "none");
-      for (int x = 0; x < 320; ++x) {
-        ASSERT_EQ(screen[FrameBytes + x], spills ? screen[FrameBytes - 320 + x] : 0xEE)
+      for (int x = 0; x < ScreenWidth; ++x) {
+        ASSERT_EQ(screen[FrameBytes + x], spills ? screen[FrameBytes - ScreenWidth + x] : 0xEE)
             << "spare line, column " << x;
       }
     }
@@ -172,7 +173,7 @@ TEST_F(ZoomTest, LevelsThatSpillIntoTheSpareLine) {
   EXPECT_EQ(spillingUsed, (std::vector<int>{9, 14, 18, 27, 50, 51, 58, 62, 69, 83, 86, 93, 95}));
 }
 
-TEST_F(ZoomTest, TellingPixelsOfLevels0150And100) {
+TEST_F(ZoomTest, ListedScreenPixelsComeFromTheirWorkFramePixelsAtLevelsZeroOneFiftyAndAHundred) {
   FillWorkFrame();
   struct Probe {
     int level, screenX, screenY, frameX, frameY;
@@ -208,7 +209,8 @@ TEST_F(ZoomTest, TellingPixelsOfLevels0150And100) {
                                     << p.screenY << "): " << p.what);
     introState.zoomLevel = static_cast<int16_t>(p.level);
     ZoomBlit();
-    EXPECT_EQ(canvas.Screen()[p.screenY * 320 + p.screenX], workFrame[p.frameY * 320 + p.frameX]);
+    EXPECT_EQ(canvas.Screen()[p.screenY * ScreenWidth + p.screenX],
+              workFrame[p.frameY * ScreenWidth + p.frameX]);
   }
 }
 

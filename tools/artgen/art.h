@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "state.h"
+
 namespace kelvaro::artgen {
 
 struct Colour6 {

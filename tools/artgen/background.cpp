@@ -6,7 +6,7 @@
 namespace kelvaro::artgen {
 namespace {
 
-constexpr int Width = 320, Height = 200;
+constexpr int Width = ScreenWidth, Height = ScreenHeight;
 constexpr int HorizonY = 140;
 constexpr double SunX = 160, SunRadius = 86;
 constexpr double Focal = 330;  // floor perspective

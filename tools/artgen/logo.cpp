@@ -8,7 +8,7 @@
 namespace kelvaro::artgen {
 namespace {
 
-constexpr int Size = 143;
+constexpr int Size = LogoSize;
 constexpr double Centre = 71.5;  // in pixel-centre coordinates: pixel (71, 71) is the middle
 
 // Geometric block letters: straight stems, bowls with large rounded corners.

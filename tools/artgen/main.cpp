@@ -12,11 +12,10 @@ namespace kelvaro {
 namespace {
 
 using artgen::Image;
-using pack::Rgba;
 
-std::array<uint8_t, 768> Palette6() {
+std::array<uint8_t, PaletteBytes> Palette6() {
   const auto colours = artgen::MakePalette();
-  std::array<uint8_t, 768> p{};
+  std::array<uint8_t, PaletteBytes> p{};
   for (int i = 0; i < 256; ++i) {
     p[3 * i] = uint8_t(std::clamp(std::lround(colours[i].r), 0l, 63l));
     p[3 * i + 1] = uint8_t(std::clamp(std::lround(colours[i].g), 0l, 63l));
@@ -26,25 +25,22 @@ std::array<uint8_t, 768> Palette6() {
 }
 
 // The palette on its way to white (towards > 0) or black (towards < 0), as a fade passes.
-std::array<Rgba, 256> Png(const std::array<uint8_t, 768>& p, double towards = 0) {
-  std::array<Rgba, 256> out;
-  for (int i = 0; i < 256; ++i) {
-    uint8_t c[3];
-    for (int k = 0; k < 3; ++k) {
-      const double v = p[3 * i + k];
-      const double faded = towards >= 0 ? v + (63 - v) * towards : v * (1 + towards);
-      c[k] = pack::EightBit(uint8_t(std::lround(faded)));
-    }
-    out[i] = {c[0], c[1], c[2], 255};
+tools::Rgb8Palette Png(const std::array<uint8_t, PaletteBytes>& p, double towards = 0) {
+  tools::Rgb8Palette out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double v = p[i];
+    const double faded = towards >= 0 ? v + (63 - v) * towards : v * (1 + towards);
+    out[i] = pack::EightBit(uint8_t(std::lround(faded)));
   }
   return out;
 }
 
-void Write(const std::filesystem::path& path, const Image& image,
-           const std::array<Rgba, 256>& palette, bool transparentZero) {
-  pack::WriteFileAtomically(path.string(),
-                            pack::EncodeIndexedPng(uint32_t(image.width), uint32_t(image.height),
-                                                   image.pixels, palette, transparentZero));
+void Write(const std::filesystem::path& path, const Image& image, const tools::Rgb8Palette& palette,
+           bool transparentZero) {
+  pack::WriteFileAtomically(
+      path.string(),
+      tools::EncodePalettedPng(uint32_t(image.width), uint32_t(image.height), image.pixels.data(),
+                               palette, {.transparentZero = transparentZero}));
   std::cout << path.string() << "\n";
 }
 
@@ -68,8 +64,8 @@ Image Compose(const Image& background, const Image& logo, double degrees, int cx
 
 Image StaticFrame(const Image& background, const Image& logo) {
   Image frame = background;
-  for (int y = 0; y < 143; ++y)
-    for (int x = 0; x < 143; ++x)
+  for (int y = 0; y < LogoSize; ++y)
+    for (int x = 0; x < LogoSize; ++x)
       if (logo.At(x, y)) frame.At(89 + x, 29 + y) = logo.At(x, y);
   return frame;
 }

@@ -24,7 +24,7 @@ constexpr char HeaderText[] =
     "0..63) and the background picture (320x200 palette indices, row by row).\r\n"
     "Made by kelvaro-pack; kelvaro-pack --unpack kelvaro.exe DIR gives the pictures back.\r\n"
     "\x1a";  // end of text for DOS "type"
-static_assert(sizeof HeaderText < BlockOffset);
+static_assert(sizeof HeaderText < AssetOffset);
 
 constexpr const char* Usage =
     "usage: kelvaro-pack LOGO.png BACKGROUND.png -o kelvaro.exe\n"
@@ -163,8 +163,8 @@ Indexed Quantise(const std::vector<Rgba>& logoIn, const std::vector<Rgba>& pictu
   }
   LiqPtr<liq_result> result(raw);
   liq_set_dithering_level(result.get(), 1.0f);
-  Remap(result.get(), attr.get(), logo, LogoSide, LogoSide, out.logo);
-  Remap(result.get(), attr.get(), picture, PictureWidth, PictureHeight, out.picture);
+  Remap(result.get(), attr.get(), logo, LogoSize, LogoSize, out.logo);
+  Remap(result.get(), attr.get(), picture, ScreenWidth, ScreenHeight, out.picture);
   const liq_palette* palette = liq_get_palette(result.get());
   for (unsigned i = 0; i < palette->count && i < 255; ++i) {
     const liq_color& c = palette->entries[i];
@@ -185,7 +185,7 @@ Indexed Quantise(const std::vector<Rgba>& logoIn, const std::vector<Rgba>& pictu
 Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* source) {
   Assets assets;
   assets.logo.resize(LogoBytes);
-  assets.picture.resize(PictureBytes);
+  assets.picture.resize(FrameBytes);
   Indexed indexed;
   if (SharePalette(logo, picture)) {
     indexed.palette = PaddedPalette(picture);
@@ -202,9 +202,9 @@ Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* s
       *source = indexed.exact ? PaletteSource::Exact : PaletteSource::Quantised;
     }
   }
-  for (uint32_t y = 0; y < LogoSide; ++y) {
-    for (uint32_t x = 0; x < LogoSide; ++x) {
-      assets.logo[x * LogoSide + y] = indexed.logo[y * LogoSide + x];
+  for (uint32_t y = 0; y < LogoSize; ++y) {
+    for (uint32_t x = 0; x < LogoSize; ++x) {
+      assets.logo[x * LogoSize + y] = indexed.logo[y * LogoSize + x];
     }
   }
   for (int i = 0; i < 256; ++i) {
@@ -217,12 +217,12 @@ Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* s
 }
 
 std::vector<uint8_t> EncodeDataFile(const Assets& assets) {
-  if (assets.logo.size() != LogoBytes || assets.picture.size() != PictureBytes) {
+  if (assets.logo.size() != LogoBytes || assets.picture.size() != FrameBytes) {
     throw std::invalid_argument("EncodeDataFile: the logo or the picture has the wrong size");
   }
   std::vector<uint8_t> bytes(DataFileBytes, 0);
   std::copy_n(HeaderText, sizeof HeaderText - 1, bytes.begin());
-  auto at = std::copy(assets.logo.begin(), assets.logo.end(), bytes.begin() + BlockOffset);
+  auto at = std::copy(assets.logo.begin(), assets.logo.end(), bytes.begin() + AssetOffset);
   at = std::copy(assets.palette.begin(), assets.palette.end(), at);
   std::copy(assets.picture.begin(), assets.picture.end(), at);
   return bytes;
@@ -234,39 +234,45 @@ Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path
                     " bytes; the data file has " + std::to_string(DataFileBytes) + ")");
   }
   Assets assets;
-  auto at = bytes.begin() + BlockOffset;
+  auto at = bytes.begin() + AssetOffset;
   assets.logo.assign(at, at + LogoBytes);
   at += LogoBytes;
   std::copy_n(at, PaletteBytes, assets.palette.begin());
   at += PaletteBytes;
-  assets.picture.assign(at, at + PictureBytes);
+  assets.picture.assign(at, at + FrameBytes);
   return assets;
 }
 
 namespace {
 
-std::array<Rgba, 256> EightBitPalette(const Assets& assets) {
-  std::array<Rgba, 256> palette;
-  for (int i = 0; i < 256; ++i) {
-    palette[i] = {EightBit(assets.palette[3 * i]), EightBit(assets.palette[3 * i + 1]),
-                  EightBit(assets.palette[3 * i + 2]), 255};
-  }
+tools::Rgb8Palette EightBitPalette(const Assets& assets) {
+  tools::Rgb8Palette palette;
+  for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(assets.palette[i]);
   return palette;
+}
+
+std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
+                               const Assets& assets, bool transparentZero) {
+  try {
+    return tools::EncodePalettedPng(width, height, indices.data(), EightBitPalette(assets),
+                                    {.transparentZero = transparentZero});
+  } catch (const tools::PngError& error) {
+    throw PackError(error.what());
+  }
 }
 
 }  // namespace
 
 std::vector<uint8_t> EncodeLogoPng(const Assets& assets) {
   std::vector<uint8_t> rows(LogoBytes);
-  for (uint32_t x = 0; x < LogoSide; ++x) {
-    for (uint32_t y = 0; y < LogoSide; ++y) rows[y * LogoSide + x] = assets.logo[x * LogoSide + y];
+  for (uint32_t x = 0; x < LogoSize; ++x) {
+    for (uint32_t y = 0; y < LogoSize; ++y) rows[y * LogoSize + x] = assets.logo[x * LogoSize + y];
   }
-  return EncodeIndexedPng(LogoSide, LogoSide, rows, EightBitPalette(assets), true);
+  return EncodePng(LogoSize, LogoSize, rows, assets, true);
 }
 
 std::vector<uint8_t> EncodePicturePng(const Assets& assets) {
-  return EncodeIndexedPng(PictureWidth, PictureHeight, assets.picture, EightBitPalette(assets),
-                          false);
+  return EncodePng(ScreenWidth, ScreenHeight, assets.picture, assets, false);
 }
 
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -318,8 +324,8 @@ namespace {
 
 int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& output,
          std::ostream& out) {
-  const RequiredSize logoSize{LogoSide, LogoSide, "the logo"};
-  const RequiredSize pictureSize{PictureWidth, PictureHeight, "the background picture"};
+  const RequiredSize logoSize{LogoSize, LogoSize, "the logo"};
+  const RequiredSize pictureSize{ScreenWidth, ScreenHeight, "the background picture"};
   const Picture logo = ReadPng(logoPath, &logoSize);
   const Picture picture = ReadPng(picturePath, &pictureSize);
   PaletteSource source;

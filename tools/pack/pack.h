@@ -1,5 +1,5 @@
 // The data file of the intro: a short text, padding, then the logo, the palette and the picture
-// at byte 61344. Packing from PNG files, unpacking back to them, and the command line.
+// at AssetOffset. Packing from PNG files, unpacking back to them, and the command line.
 #pragma once
 
 #include <array>
@@ -8,18 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/paletted_png.h"
+#include "intro/data_file.h"
 #include "png_io.h"
 
 namespace kelvaro::pack {
-
-constexpr uint32_t LogoSide = 143;
-constexpr uint32_t PictureWidth = 320;
-constexpr uint32_t PictureHeight = 200;
-constexpr size_t BlockOffset = 61344;
-constexpr size_t LogoBytes = LogoSide * LogoSide;
-constexpr size_t PaletteBytes = 768;
-constexpr size_t PictureBytes = PictureWidth * PictureHeight;
-constexpr size_t DataFileBytes = BlockOffset + LogoBytes + PaletteBytes + PictureBytes;
 
 // What the intro reads, in its own layouts.
 struct Assets {

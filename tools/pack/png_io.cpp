@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "common/libpng_errors.h"
+
 namespace kelvaro::pack {
 namespace {
 
@@ -17,16 +19,8 @@ struct Decoder {
   FILE* file = nullptr;
   bool truncated = false;
   int readErrno = 0;
-  char message[256] = {};
+  tools::PngErrorText error;
 };
-
-void OnError(png_structp png, png_const_charp message) {
-  auto* decoder = static_cast<Decoder*>(png_get_error_ptr(png));
-  std::snprintf(decoder->message, sizeof decoder->message, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void OnWarning(png_structp, png_const_charp) {}
 
 void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
   auto* decoder = static_cast<Decoder*>(png_get_io_ptr(png));
@@ -102,7 +96,8 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
   Decoder decoder;
   decoder.file = file.get();
   ReadStructs structs;
-  structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder, OnError, OnWarning);
+  structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder.error,
+                                       tools::KeepPngErrorText, tools::DropPngWarning);
   if (structs.png) structs.info = png_create_info_struct(structs.png);
   if (!structs.png || !structs.info) fail("out of memory");
   png_set_read_fn(structs.png, &decoder, ReadFromFile);
@@ -110,7 +105,7 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
   const auto failDecoding = [&] {
     if (decoder.readErrno) fail(std::string("cannot read: ") + std::strerror(decoder.readErrno));
     if (decoder.truncated) fail("truncated PNG file");
-    fail(std::string("damaged PNG file (") + decoder.message + ")");
+    fail(std::string("damaged PNG file (") + decoder.error.text + ")");
   };
   Header header{};
   if (!ReadHeader(structs.png, structs.info, &header)) failDecoding();
@@ -161,62 +156,6 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
     }
   }
   return picture;
-}
-
-namespace {
-
-void WriteToVector(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void FlushNothing(png_structp) {}
-
-bool WriteIndexed(png_structp png, png_infop info, png_uint_32 width, png_uint_32 height,
-                  png_const_colorp colours, png_const_bytep alphas, int alphaCount,
-                  png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, 256);
-  if (alphaCount > 0) png_set_tRNS(png, info, alphas, alphaCount, nullptr);
-  png_set_compression_level(png, 9);
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, info);
-  return true;
-}
-
-struct WriteStructs {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~WriteStructs() { png_destroy_write_struct(&png, info ? &info : nullptr); }
-};
-
-}  // namespace
-
-std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
-                                      const std::vector<uint8_t>& indices,
-                                      const std::array<Rgba, 256>& palette, bool transparentZero) {
-  Decoder errors;
-  WriteStructs structs;
-  structs.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnError, OnWarning);
-  if (structs.png) structs.info = png_create_info_struct(structs.png);
-  if (!structs.png || !structs.info) throw PackError("out of memory");
-  std::vector<uint8_t> out;
-  png_set_write_fn(structs.png, &out, WriteToVector, FlushNothing);
-
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) colours[i] = {palette[i].r, palette[i].g, palette[i].b};
-  const png_byte alphas[1] = {0};
-  std::vector<uint8_t> pixels(indices);
-  std::vector<png_bytep> rows(height);
-  for (uint32_t y = 0; y < height; ++y) rows[y] = &pixels[size_t{y} * width];
-  if (!WriteIndexed(structs.png, structs.info, width, height, colours, alphas,
-                    transparentZero ? 1 : 0, rows.data())) {
-    throw PackError(std::string("cannot encode PNG (") + errors.message + ")");
-  }
-  return out;
 }
 
 }  // namespace kelvaro::pack

@@ -1,4 +1,4 @@
-// Reading PNG files of any colour type and writing indexed ones, with libpng.
+// Reading PNG files of any colour type, with libpng.
 #pragma once
 
 #include <array>
@@ -41,11 +41,5 @@ struct RequiredSize {
 // Reads any PNG; throws PackError "PATH: problem" for a missing, unreadable, foreign, truncated
 // or damaged file, and for one of another size than `required` (checked before decoding).
 Picture ReadPng(const std::string& path, const RequiredSize* required = nullptr);
-
-// Encodes an indexed PNG (8 bits per pixel, 256 palette entries); entry 0 is written fully
-// transparent when transparentZero is set.
-std::vector<uint8_t> EncodeIndexedPng(uint32_t width, uint32_t height,
-                                      const std::vector<uint8_t>& indices,
-                                      const std::array<Rgba, 256>& palette, bool transparentZero);
 
 }  // namespace kelvaro::pack

@@ -1,17 +1,21 @@
-// Paletted 320x200 PNG files of the display.
+// The recorder's frames as paletted PNG files.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "common/paletted_png.h"
+
 namespace kelvaro::record {
 
-// 256 colours, 8 bits per component, as the display shows them.
-using Rgb8Palette = std::array<uint8_t, 768>;
+using Rgb8Palette = tools::Rgb8Palette;
 
-// Writes width x height palette indices; throws std::runtime_error on failure.
-void WritePalettedPng(const std::string& path, const uint8_t* indices, int width, int height,
-                      const Rgb8Palette& palette);
+// Frames are flat artwork: fast deflate without filters costs little in size. Throws
+// std::runtime_error on failure.
+inline void WritePalettedPng(const std::string& path, const uint8_t* indices, int width, int height,
+                             const Rgb8Palette& palette) {
+  tools::WritePalettedPng(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                          indices, palette, {.compressionLevel = 3, .filtered = false});
+}
 
 }  // namespace kelvaro::record

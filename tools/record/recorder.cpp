@@ -1,7 +1,5 @@
 #include "recorder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,11 +10,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "intro/intro.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
+#include "state.h"
 #include "text_render.h"
 #include "video_encoder.h"
 #include "wav_file.h"
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t ScreenBytes = 64000;
+constexpr size_t ScreenBytes = FrameBytes;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
@@ -65,24 +65,11 @@ void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8P
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
 }
 
-class TempDir {
+// Holds the sound track and the picture-only video until they are muxed.
+class TempDir : public tools::TempDir {
  public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kelvaro-record-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-      throw std::runtime_error("cannot make a temporary folder");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
+  TempDir() : tools::TempDir("kelvaro-record") {}
+  std::string File(const char* name) const { return *this / name; }
 };
 
 class Progress {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "state.h"
+
 namespace kelvaro::record {
 
 namespace {
@@ -148,13 +150,13 @@ void RenderTextScreen(const pc::TextScreen& screen, uint8_t* indices, Rgb8Palett
       const uint8_t foreground = cell.attribute & 0x0F;
       const uint8_t background = cell.attribute >> 4;
       const uint8_t* glyph = GlyphRows(cell.character);
-      uint8_t* origin = indices + (row - 1) * CellHeight * 320 + (column - 1) * CellWidth;
+      uint8_t* origin = indices + (row - 1) * CellHeight * ScreenWidth + (column - 1) * CellWidth;
       for (int y = 0; y < CellHeight; ++y) {
         const int glyphRow = y - 1;
         const uint8_t bits = glyphRow >= 0 && glyphRow < GlyphRowCount ? glyph[glyphRow] : 0;
         for (int x = 0; x < CellWidth; ++x) {
           const bool lit = x < 3 && (bits >> (2 - x) & 1);
-          origin[y * 320 + x] = lit ? foreground : background;
+          origin[y * ScreenWidth + x] = lit ? foreground : background;
         }
       }
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "state.h"
+
 namespace kelvaro::record {
 
 // The ffmpeg program on PATH, or empty when there is none.
@@ -13,7 +15,7 @@ std::string FindProgram(const std::string& name);
 
 class VideoEncoder {
  public:
-  static constexpr int Width = 320, Height = 200, FramesPerSecond = 70;
+  static constexpr int Width = ScreenWidth, Height = ScreenHeight, FramesPerSecond = 70;
 
   // Starts ffmpeg encoding the picture to videoOnlyPath; throws std::runtime_error.
   VideoEncoder(const std::string& ffmpeg, const std::string& videoOnlyPath);

@@ -51,7 +51,6 @@ void MusicEngine::Start(const uint8_t* module, size_t size, bool polling, bool c
   if (!player_->load(ModuleName, ModuleFileProvider(ModuleName, module, size))) return;
   polling_ = polling;
   chaining_ = chaining;
-  tickDue_ = false;
   playing_ = true;  // hooked last: the first tick finds everything in place
 }
 
@@ -62,7 +61,6 @@ void MusicEngine::FadeOut() {
 void MusicEngine::Stop() {
   if (!playing_) return;
   playing_ = false;  // unhooked before the silence, so no tick can write after it
-  tickDue_ = false;
   // The synthesiser's reset clears every operator and channel register and also lets go of
   // the envelopes; zeros written to a running chip would freeze them where they stand.
   fade_->init();
@@ -77,18 +75,10 @@ void MusicEngine::Tick() {
     if (previousHandler_) previousHandler_();
     return;
   }
-  if (polling_) {
-    tickDue_ = true;
-  } else {
-    PlayTick();
-  }
+  // A polling player leaves the due tick to the host's function 1, which this program never
+  // calls: the intro starts the player with polling off.
+  if (!polling_) PlayTick();
   if (chaining_ && previousHandler_) previousHandler_();
-}
-
-void MusicEngine::PlayDueTick() {
-  if (!playing_ || !tickDue_) return;
-  tickDue_ = false;
-  PlayTick();
 }
 
 void MusicEngine::PlayTick() {

@@ -30,8 +30,6 @@ class MusicEngine : public MusicPlayer {
   void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override;
   void FadeOut() override;
   void Stop() override;
-  // Function 1: plays the tick that a polling player has recorded as due, if any.
-  void PlayDueTick();
 
   // One timer tick (the 1Ch handler): plays the tune while hooked, and passes the tick on to
   // the previous handler when chaining or not hooked.
@@ -61,7 +59,6 @@ class MusicEngine : public MusicPlayer {
   bool playing_ = false;
   bool polling_ = false;
   bool chaining_ = false;
-  bool tickDue_ = false;
 };
 
 }  // namespace kelvaro::platform

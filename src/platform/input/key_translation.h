@@ -17,7 +17,6 @@ constexpr uint16_t Enter = 0x28;
 constexpr uint16_t Escape = 0x29;
 constexpr uint16_t Backspace = 0x2A;
 constexpr uint16_t Tab = 0x2B;
-constexpr uint16_t Space = 0x2C;
 constexpr uint16_t F1 = 0x3A;
 constexpr uint16_t F10 = 0x43;
 constexpr uint16_t F11 = 0x44;
@@ -96,7 +95,6 @@ class TerminalKeyDecoder {
   void Feed(std::string_view bytes, int64_t nowNs);
   // The keys complete at time nowNs, appended to keys.
   void Decode(int64_t nowNs, std::vector<uint8_t>& keys);
-  bool HasPending() const { return !pending_.empty(); }
 
  private:
   std::string pending_;

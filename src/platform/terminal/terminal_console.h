@@ -31,8 +31,6 @@ class TerminalConsole : public pc::ModelConsole {
   // plain output, the screen's lines from the first with text to the last. Once only.
   void Finish();
 
-  TerminalOutput Output() const { return output_; }
-
  protected:
   void OnChanged() override;
 

@@ -1,0 +1,39 @@
+// Paletted PNG files: 8 bits per pixel, 256 palette entries, written with libpng.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "state.h"
+
+namespace kelvaro::tools {
+
+// 256 colours, 8 bits per component, red, green and blue of entry 0 first.
+using Rgb8Palette = std::array<uint8_t, PaletteBytes>;
+
+struct PngSettings {
+  // Entry 0 written fully transparent (a tRNS chunk of one entry).
+  bool transparentZero = false;
+  // zlib's level: 9 for files that are kept, lower for many frames written fast.
+  int compressionLevel = 9;
+  // libpng's choice of row filters; without, every row is stored unfiltered.
+  bool filtered = true;
+};
+
+class PngError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// width x height palette indices, row by row. Both throw PngError: the encoder with libpng's
+// message, the writer naming `path`.
+std::vector<uint8_t> EncodePalettedPng(uint32_t width, uint32_t height, const uint8_t* indices,
+                                       const Rgb8Palette& palette, const PngSettings& settings);
+void WritePalettedPng(const std::string& path, uint32_t width, uint32_t height,
+                      const uint8_t* indices, const Rgb8Palette& palette,
+                      const PngSettings& settings);
+
+}  // namespace kelvaro::tools
