@@ -1,9 +1,23 @@
-// Entry point: the intro on the real machine. Arguments are not looked at.
+// Entry point: the intro on the real machine. Only --help and --version are looked at.
+#include <cstdio>
+#include <string>
+
+#include "command_line.h"
 #include "intro/intro.h"
+#include "platform/posix/data_file_lookup.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_machine.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const kelvaro::CommandLine commandLine = kelvaro::ReadCommandLine({argv + 1, argv + argc});
+  if (commandLine.help || commandLine.version) {
+    const std::string text =
+        commandLine.help
+            ? kelvaro::HelpText(kelvaro::platform::DataFilePlacesOfThisProcess().installed)
+            : kelvaro::VersionText();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   try {
     const kelvaro::platform::sdl::RealMachine machine;
     kelvaro::StartIntroProcess();

@@ -126,10 +126,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return R"(Usage: kelvaro-record [OPTION]...
-Plays the intro headless on a virtual machine, in the current directory (it reads kelvaro.exe
-there), and writes what a viewer would have seen and heard. One frame of the animation loop
-takes 1/70 s of the timeline, the waits take their own time, the music ticks 1193182/65536
-times a second. Nothing is written unless asked for.
+Plays the intro headless on a virtual machine and writes what a viewer would have seen and
+heard. The data file is looked for as kelvaro looks for it: $KELVARO_DATA, else kelvaro.exe in
+the current directory, else the installed one. One frame of the animation loop takes 1/70 s
+of the timeline, the waits take their own time, the music ticks 1193182/65536 times a second.
+Nothing is written unless asked for.
 
   --escape-at N        Escape waits for the key poll of loop frame N (0 = the first frame);
                        'pre': Escape is typed before the loop. Default 699 (ten seconds).

@@ -14,6 +14,7 @@
 #include "intro/intro.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
+#include "platform/posix/data_file_lookup.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "state.h"
@@ -141,8 +142,11 @@ std::string Prepare(const Options& options) {
 }
 
 RecordResult Record(const Options& options, std::ostream* progress) {
+  // The data file is looked for as the intro looks for it on the real machine.
+  platform::DataFileFiles dataFiles(platform::DataFilePlacesOfThisProcess());
   platform::VirtualMachine vm;
   vm.useHostFiles = true;
+  vm.hostFiles = &dataFiles;
   vm.frameDurationNs = LoopFrameNs;
   // Keys go first, so that an Escape arriving for the same poll is read after them.
   for (const KeyArrival& key : options.keys) {

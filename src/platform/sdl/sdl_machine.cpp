@@ -13,9 +13,9 @@
 
 #include "platform/input/key_translation.h"
 #include "platform/machine.h"
+#include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
-#include "platform/posix/posix_files.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
@@ -248,7 +248,7 @@ class Host {
   RealKeyboard keyboard;
   RealClock clock;
   HeapMemory memory;
-  PosixFiles files;
+  DataFileFiles files{DataFilePlacesOfThisProcess()};
   HostProcess process;
   std::unique_ptr<MusicPlayer> music;
 

@@ -107,7 +107,7 @@ class VirtualFiles : public Files {
   int Open(const char* name, int* handle) override {
     vm_.log.push_back(std::string("open ") + name);
     if (vm_.openFault) return vm_.openFault;
-    if (vm_.useHostFiles) return host_.Open(name, handle);
+    if (vm_.useHostFiles) return Host().Open(name, handle);
     const auto it = vm_.files.find(name);
     if (it == vm_.files.end()) return DosError::FileNotFound;
     if (it->second.readOnly || it->second.directory) return DosError::AccessDenied;
@@ -117,7 +117,7 @@ class VirtualFiles : public Files {
   }
   int Seek(int handle, uint32_t offset) override {
     if (vm_.seekFault) return vm_.seekFault;
-    if (vm_.useHostFiles) return host_.Seek(handle, offset);
+    if (vm_.useHostFiles) return Host().Seek(handle, offset);
     open_.at(handle - 1).position = offset;
     return DosError::None;
   }
@@ -127,7 +127,7 @@ class VirtualFiles : public Files {
       *bytesRead = 0;
       return vm_.readFault;
     }
-    if (vm_.useHostFiles) return host_.Read(handle, buffer, count, bytesRead);
+    if (vm_.useHostFiles) return Host().Read(handle, buffer, count, bytesRead);
     OpenFile& file = open_.at(handle - 1);
     const size_t size = file.bytes->size();
     const uint32_t available =
@@ -141,7 +141,7 @@ class VirtualFiles : public Files {
   int Close(int handle) override {
     vm_.log.push_back("close");
     if (vm_.closeFault) return vm_.closeFault;
-    if (vm_.useHostFiles) return host_.Close(handle);
+    if (vm_.useHostFiles) return Host().Close(handle);
     return DosError::None;
   }
 
@@ -150,6 +150,8 @@ class VirtualFiles : public Files {
     std::vector<uint8_t>* bytes;
     size_t position;
   };
+  Files& Host() { return vm_.hostFiles != nullptr ? *vm_.hostFiles : host_; }
+
   VirtualMachine& vm_;
   PosixFiles host_;
   std::vector<OpenFile> open_;

@@ -43,6 +43,9 @@ class VirtualMachine {
   int failAllocationAt = -1;
   // Files: in memory by default; the host's real files (current directory) when set.
   bool useHostFiles = false;
+  // With useHostFiles: these host files instead of the plain ones (the recorder's data file
+  // lookup).
+  Files* hostFiles = nullptr;
   std::map<std::string, VirtualFile> files;
   // Faults injected into the file steps: 0 = none, else the DOS error number to report.
   int openFault = 0, seekFault = 0, closeFault = 0;

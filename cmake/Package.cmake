@@ -1,0 +1,27 @@
+# The Debian package, made by CPack from the install above (scripts/package.sh runs it). The
+# Depends line comes from dpkg-shlibdeps on the installed programs, not from a hand-kept list.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kelvaro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "kelvaro maintainers <maintainers@users.noreply.c-seed-4d03859f.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS intro with an FM tune, a turning logo and a pulsing zoom")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+ A rebuild, for Linux desktops, of a DOS-era intro made for the Brannoch BBS.
+ It plays an FM tune on an emulated AdLib synthesiser, fades in a 320x200
+ picture in 256 colours with the board's logo, and turns and drifts a
+ texture-mapped copy of the logo through a zoom that pulses between 1x and 2x
+ until Escape is pressed. The picture fades to white and to black, and two
+ credit lines slide into the terminal.
+ .
+ Also included: kelvaro-record, which plays the intro headless into frames,
+ PNGs, a WAV file or an MP4 video, and kelvaro-pack, which makes the intro's
+ data file from a logo and a picture of your own.")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# kelvaro-record --video runs the ffmpeg program.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+include(CPack)

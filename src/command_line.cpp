@@ -1,0 +1,69 @@
+#include "command_line.h"
+
+namespace kelvaro {
+
+CommandLine ReadCommandLine(const std::vector<std::string>& args) {
+  CommandLine commandLine;
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      commandLine.help = true;
+      break;
+    }
+    if (arg == "--version") {
+      commandLine.version = true;
+      break;
+    }
+  }
+  return commandLine;
+}
+
+std::string HelpText(const std::string& installedDataFile) {
+  return R"(Usage: kelvaro [--help | --version]
+The intro of the Brannoch BBS: an FM tune, a picture in 320x200 with 256 colours, the board's
+logo turning and drifting through a pulsing zoom, and the credits sliding into the terminal.
+Every other argument is ignored, as the original ignored its own.
+
+Options:
+  --help       this text
+  --version    the version
+
+Keys:
+  Escape              ends the animation; the closing fades and the credits follow
+  Alt+Enter, F11      fullscreen on and off
+  any other key       read and ignored, one per frame; Ctrl-C does not end it
+Closing the window ends the intro at once.
+
+Data file (the logo, the palette and the picture), looked for in this order:
+  1. $KELVARO_DATA when it is set: that file and no other
+  2. kelvaro.exe in the current directory, opened for reading and writing (a read-only one
+     fails with error 5), as the original opened it
+  3. the installed one, found from the program's own location: here
+     )" + installedDataFile +
+         R"(
+When none exists: "Runtime error 002 at 0001:0015." and exit status 2.
+kelvaro-pack(1) makes a data file of your own pictures.
+
+Environment:
+  KELVARO_DATA        the data file to use instead of looking for one
+  NO_COLOR            when set, the text screen is shown without colours
+  TERM                'dumb', or standard output not a terminal: no escape sequences
+  SDL_VIDEODRIVER, SDL_AUDIODRIVER
+                      the display and sound drivers SDL2 uses
+
+Exit status:
+  0                   after the credits, or when the window was closed
+  1                   the graphics driver could not be registered
+  2, 3, 4, 5, 100,    the data file could not be opened or read: not found, path not found,
+  152, 161, 162       no file handle left, access denied, too short, device faults
+  203                 out of memory
+  128+N               ended by signal N (SIGTERM, SIGHUP)
+
+Manual: man kelvaro
+)";
+}
+
+std::string VersionText() {
+  return "kelvaro " KELVARO_VERSION "\n";
+}
+
+}  // namespace kelvaro
