@@ -7,18 +7,20 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "kelvaro maintainers <maintainers@users.noreply.c-seed-4d03859f.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "BBS intro with an FM tune, a turning logo and a pulsing zoom")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- A rebuild, for Linux desktops, of a DOS-era intro made for the Brannoch BBS.
- It plays an FM tune on an emulated AdLib synthesiser, fades in a 320x200
- picture in 256 colours with the board's logo, and turns and drifts a
- texture-mapped copy of the logo through a zoom that pulses between 1x and 2x
- until Escape is pressed. The picture fades to white and to black, and two
- credit lines slide into the terminal.
- .
- Also included: kelvaro-record, which plays the intro headless into frames,
- PNGs, a WAV file or an MP4 video, and kelvaro-pack, which makes the intro's
- data file from a logo and a picture of your own.")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# CPack puts the summary first and indents each line of this, an empty one as " .".
+set(CPACK_PACKAGE_DESCRIPTION "A rebuild, for Linux desktops, of a DOS-era intro made for the Brannoch BBS.
+It plays an FM tune on an emulated AdLib synthesiser, fades in a 320x200
+picture in 256 colours with the board's logo, and turns and drifts a
+texture-mapped copy of the logo through a zoom that pulses between 1x and 2x
+until Escape is pressed. The picture fades to white and to black, and two
+credit lines slide into the terminal.
+
+Also included: kelvaro-record, which plays the intro headless into frames,
+PNGs, a WAV file or an MP4 video, and kelvaro-pack, which makes the intro's
+data file from a logo and a picture of your own.")
+# Not "games": Debian keeps that section for programs in /usr/games, and an intro is watched,
+# not played.
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # kelvaro-record --video runs the ffmpeg program.

@@ -33,10 +33,9 @@ done
 for tool in hsc-compose kelvaro-artgen music-render kelvaro-icon; do
   [ ! -e "$usr/bin/$tool" ] || fail "the developer tool $tool was installed"
 done
-for size in 16 48 128; do
-  file -b "$usr/share/icons/hicolor/${size}x${size}/apps/kelvaro.png" |
-    grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
-    fail "the ${size}x${size} icon is not an RGBA PNG of that size"
+for size in 16 22 24 32 48 64 128; do
+  cmp -s "$build/icons/kelvaro-$size.png" "$usr/share/icons/hicolor/${size}x${size}/apps/kelvaro.png" ||
+    fail "the ${size}x${size} icon is not the one the build scaled to that size"
 done
 gzip -t "$usr"/share/man/man1/*.gz || fail "a man page is not a valid gzip file"
 
