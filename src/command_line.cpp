@@ -53,8 +53,11 @@ Environment:
 Exit status:
   0                   after the credits, or when the window was closed
   1                   the graphics driver could not be registered
-  2, 3, 4, 5, 100,    the data file could not be opened or read: not found, path not found,
-  152, 161, 162       no file handle left, access denied, too short, device faults
+  2                   no data file was found
+  3, 4, 5             the data file could not be opened: path not found, no file handle
+                      left, access denied (read-only in the current directory, not a file)
+  100                 the data file ends before its block does
+  152, 161, 162       a device fault while reading it
   203                 out of memory
   128+N               ended by signal N (SIGTERM, SIGHUP)
 

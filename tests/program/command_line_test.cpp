@@ -57,8 +57,8 @@ struct IntroRun {
 IntroRun RunIntro(const std::string& args) {
   const testing_support::TempDir dir("kelvaro-cli");
   const auto outcome = testing_support::RunShell(
-      "cd " + ShellQuote(dir.path().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u " +
-          "KELVARO_DATA " + ShellQuote(KELVARO_BINARY) + " " + args + " </dev/null",
+      "cd " + ShellQuote(dir.path().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+          ShellQuote(KELVARO_BINARY) + " " + args + " </dev/null",
       dir);
   return {outcome.status, outcome.out};
 }
