@@ -39,6 +39,17 @@ for size in 16 22 24 32 48 64 128; do
 done
 gzip -t "$usr"/share/man/man1/*.gz || fail "a man page is not a valid gzip file"
 
+# The menu entry starts an installed program, in a terminal (where the credits go), with an icon
+# the install put into the theme.
+entry="$usr/share/applications/kelvaro.desktop"
+command="$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")"
+[ -n "$command" ] && [ -x "$usr/bin/$command" ] ||
+  fail "the menu entry starts '$command', which is not an installed program"
+icon="$(sed -n 's/^Icon=//p' "$entry")"
+[ -n "$icon" ] && [ -f "$usr/share/icons/hicolor/48x48/apps/$icon.png" ] ||
+  fail "the menu entry's icon '$icon' is not in the hicolor theme"
+grep -qx "Terminal=true" "$entry" || fail "the menu entry does not open a terminal"
+
 # The installed copy is read-only: it must be opened for reading, never as the current
 # directory's file is (a read-only one there fails with error 5).
 chmod a-w "$usr/share/kelvaro/kelvaro.exe"

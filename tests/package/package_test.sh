@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/packages.sh
-scripts/deps.sh "${PACKAGE_PACKAGES[@]}"
+scripts/deps.sh "${PACKAGE_CHECK_PACKAGES[@]}"
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 failures=0
