@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the intro for the browser into build-web/site/ and serves it
+# on http://127.0.0.1:8000/ (PORT to change).
+#   scripts/web.sh           build and serve
+#   scripts/web.sh --build   build only
+# KELVARO_WEB_BUILD_DIR chooses another build folder; KELVARO_NATIVE_BUILD names a native build
+# to take the tune and the data file from (else one is made inside the web build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+serve=1
+case "${1:-}" in
+  --build) serve=0 ;;
+  "") ;;
+  *) echo "usage: scripts/web.sh [--build]" >&2; exit 2 ;;
+esac
+
+source scripts/packages.sh
+scripts/deps.sh "${BUILD_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+
+root="$PWD"
+build="$(realpath -m "${KELVARO_WEB_BUILD_DIR:-build-web}")"
+mkdir -p "$build"
+
+# The native tools compose the tune and pack the data file.
+native="${KELVARO_NATIVE_BUILD:-}"
+if [ -z "$native" ]; then
+  native="$build/native"
+  cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DKELVARO_TESTS=OFF -DKELVARO_BENCH=OFF \
+    >/dev/null
+  cmake --build "$native" -j"$(nproc)" --target kelvaro_intro kelvaro_data_file
+fi
+native="$(realpath "$native")"
+
+# AdPlug and libbinio from Debian's source packages, the same versions as the native build's
+# libraries, through an apt configuration of the build's own: the system's is never touched.
+sources="$build/sources"
+adplug_version="$(dpkg-query -W -f='${source:Version}' libadplug-dev)"
+binio_version="$(dpkg-query -W -f='${source:Version}' libbinio-dev)"
+adplug_dir="$sources/adplug-${adplug_version%-*}"
+binio_dir="$sources/libbinio-${binio_version%-*}"
+if [ ! -f "$adplug_dir/src/hsc.cpp" ] || [ ! -f "$binio_dir/src/binio.h.in" ]; then
+  apt_dir="$build/apt"
+  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$sources"
+  # The deb-src line of the archive that the installed library came from.
+  read -r uri suite < <(apt-cache policy libadplug-dev |
+    awk '$2 ~ /^[a-z]+:\/\// && $NF == "Packages" { print $2, $3; exit }')
+  echo "deb-src $uri ${suite%%/*} ${suite#*/}" >"$apt_dir/sources.list"
+  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
+  apt-get -qq "${apt_options[@]}" update
+  (cd "$sources" && apt-get -qq "${apt_options[@]}" source \
+    "adplug=$adplug_version" "libbinio=$binio_version" 2>&1 | grep -v '^dpkg-source: info' || true)
+  [ -f "$adplug_dir/src/hsc.cpp" ] && [ -f "$binio_dir/src/binio.h.in" ] ||
+    { echo "web.sh: AdPlug or libbinio sources missing in $sources" >&2; exit 1; }
+fi
+
+# emcc's linker step runs acorn from Debian's node modules.
+export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+# shellcheck disable=SC2086
+emcmake cmake -S web -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release \
+  -DKELVARO_NATIVE_BUILD="$native" -DKELVARO_ADPLUG_SOURCE="$adplug_dir" \
+  -DKELVARO_LIBBINIO_SOURCE="$binio_dir" \
+  -DKELVARO_CONSOLE_FONT=/usr/share/consolefonts/Uni2-VGA16.psf.gz \
+  -DKELVARO_SITE_DIR="$build/site" ${KELVARO_WEB_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build/wasm" -j"$(nproc)"
+
+site="$build/site"
+size=$(cat "$site"/kelvaro.js "$site"/kelvaro.wasm "$site"/kelvaro-music.wasm "$site"/kelvaro.exe \
+  "$site"/page.js "$site"/music-worklet.js "$site"/index.html "$site"/kelvaro.css | gzip -9 | wc -c)
+echo "Site: $site ($((size / 1024)) KB gzipped)"
+
+[ "$serve" -eq 1 ] || exit 0
+cd "$root"
+exec node web/serve.mjs "$site" "${PORT:-8000}"

@@ -1,0 +1,288 @@
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "pc/text_screen.h"
+#include "pc/vga.h"
+#include "platform/input/key_translation.h"
+#include "platform/machine.h"
+#include "platform/posix/heap_memory.h"
+#include "platform/posix/posix_files.h"
+#include "platform/sdl/sdl_frame.h"
+#include "platform/web/web_screen.h"
+
+// The page's side, in page.js: the timeline clock, the canvas, the audio worklet, the keys.
+// clang-format off
+EM_JS(double, kelvaro_host_now_ms, (), { return Module.kelvaroHost.nowMs(); });
+EM_JS(void, kelvaro_host_present, (const uint8_t* rgba, int width, int height), {
+  Module.kelvaroHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, kelvaro_host_music, (int command, const uint8_t* module, int size, int polling, int chaining), {
+  Module.kelvaroHost.music(command, command === 0 ? HEAPU8.slice(module, module + size) : null,
+                           polling !== 0, chaining !== 0);
+});
+EM_JS(int, kelvaro_host_next_key, (int* fields, char* text, int capacity), {
+  const key = Module.kelvaroHost.nextKey();
+  if (!key) return -1;
+  HEAP32[fields >> 2] = key.hid;
+  HEAP32[(fields >> 2) + 1] = key.layoutCharacter;
+  HEAP32[(fields >> 2) + 2] = key.ctrl ? 1 : 0;
+  HEAP32[(fields >> 2) + 3] = key.alt ? 1 : 0;
+  HEAP32[(fields >> 2) + 4] = key.rightAlt ? 1 : 0;
+  HEAP32[(fields >> 2) + 5] = key.repeat ? 1 : 0;
+  return stringToUTF8(key.text, text, capacity);
+});
+EM_JS(void, kelvaro_host_toggle_fullscreen, (), { Module.kelvaroHost.toggleFullscreen(); });
+EM_JS(void, kelvaro_host_finished, (int status, const char* text), {
+  Module.kelvaroHost.finished(status, UTF8ToString(text));
+});
+// clang-format on
+
+namespace kelvaro::platform::web {
+
+namespace {
+
+enum MusicCommand { MusicStart = 0, MusicFade = 1, MusicStop = 2 };
+
+// Keys are looked at this often while a wait runs.
+constexpr double PumpIntervalMs = 5;
+// Text changes are shown at most this often: the credits move every 3 ms.
+constexpr double TextPresentIntervalMs = 1000.0 / 70;
+// Waits are laid end to end, so that the browser's coarse timers do not stretch a run of short
+// waits; behind by more than this (a stall, a hidden tab) the timeline starts again from now.
+constexpr double MaxLagMs = 20;
+
+class Host;
+
+class WebVga : public pc::Vga {
+ public:
+  explicit WebVga(Host& host) : host_(host) {}
+
+ protected:
+  void OnModeSet(uint8_t mode) override;
+
+ private:
+  Host& host_;
+};
+
+class WebConsole : public pc::ModelConsole {
+ public:
+  explicit WebConsole(Host& host) : host_(host) {}
+
+ protected:
+  void OnChanged() override;
+
+ private:
+  Host& host_;
+};
+
+class WebKeyboard : public Keyboard {
+ public:
+  explicit WebKeyboard(Host& host) : host_(host) {}
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+
+ private:
+  Host& host_;
+};
+
+class WebClock : public Clock {
+ public:
+  explicit WebClock(Host& host) : host_(host) {}
+  void Delay(uint32_t milliseconds) override;
+
+ private:
+  Host& host_;
+};
+
+// On DOS standard output is the console: the bytes go onto the text screen at the cursor.
+class WebProcess : public Process {
+ public:
+  explicit WebProcess(WebConsole& console) : console_(console) {}
+  void WriteStandardOutput(std::string_view bytes) override {
+    for (char c : bytes) {
+      if (c == '\r') {
+        console_.GotoXY(1, console_.Screen().CursorRow());
+      } else if (c == '\n') {
+        console_.WriteLine();
+      } else {
+        console_.Write(std::string_view(&c, 1));
+      }
+    }
+  }
+  [[noreturn]] void Exit(int status) override { throw WebExit{status}; }
+
+ private:
+  WebConsole& console_;
+};
+
+// The tune plays in the page's audio worklet, on the same engine as the desktop's; the three
+// calls are messages to it, which it takes between two blocks of samples.
+class WebMusic : public MusicPlayer {
+ public:
+  void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override {
+    kelvaro_host_music(MusicStart, module, static_cast<int>(size), polling, chaining);
+  }
+  void FadeOut() override { kelvaro_host_music(MusicFade, nullptr, 0, false, false); }
+  void Stop() override { kelvaro_host_music(MusicStop, nullptr, 0, false, false); }
+};
+
+class Host {
+ public:
+  Host() : vga(*this), console(*this), keyboard(*this), clock(*this), process(console) {}
+
+  Machine AsMachine() {
+    return Machine{&console, &keyboard, &clock, &memory, &files, &vga, &music, &process};
+  }
+
+  void OnModeSet(uint8_t /*mode*/) {
+    textDirty_ = true;
+    Present();
+  }
+  void TextChanged() { textDirty_ = true; }
+
+  bool KeyPressed() {
+    WaitUntil(static_cast<double>(pacer_.NextSlot(NowNs())) / 1e6);
+    Present();
+    Pump();
+    return !keys_.empty();
+  }
+
+  uint8_t ReadKey() {
+    while (keys_.empty()) {
+      Pump();
+      if (keys_.empty()) emscripten_sleep(static_cast<unsigned>(PumpIntervalMs));
+    }
+    const uint8_t key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+  void Delay(uint32_t milliseconds) {
+    const double now = kelvaro_host_now_ms();
+    if (now - timeline_ > MaxLagMs) timeline_ = now;
+    timeline_ += milliseconds;
+    Present();
+    WaitUntil(timeline_);
+  }
+
+  // The last picture, the status and the screen's text for the page.
+  void Finish(int status) {
+    textDirty_ = true;
+    Present(true);
+    kelvaro_host_finished(status, ScreenText(console.Screen()).c_str());
+  }
+
+  WebVga vga;
+  WebConsole console;
+  WebKeyboard keyboard;
+  WebClock clock;
+  HeapMemory memory;
+  PosixFiles files;
+  WebProcess process;
+  WebMusic music;
+
+ private:
+  static int64_t NowNs() { return std::llround(kelvaro_host_now_ms() * 1e6); }
+
+  // Sleeps, letting the page run, until the timeline reaches deadlineMs; keys keep coming.
+  void WaitUntil(double deadlineMs) {
+    for (;;) {
+      Pump();
+      if (textDirty_) Present();
+      const double now = kelvaro_host_now_ms();
+      if (now >= deadlineMs) return;
+      emscripten_sleep(
+          static_cast<unsigned>(std::ceil(std::min(deadlineMs - now, PumpIntervalMs))));
+    }
+  }
+
+  void Pump() {
+    int fields[6];
+    char text[32];
+    for (int length; (length = kelvaro_host_next_key(fields, text, sizeof text)) >= 0;) {
+      WindowKey key;
+      key.scancode = static_cast<uint16_t>(fields[0]);
+      key.layoutCharacter = static_cast<char32_t>(fields[1]);
+      key.ctrl = fields[2] != 0;
+      key.alt = fields[3] != 0;
+      key.rightAlt = fields[4] != 0;
+      const WindowKeyResult result = TranslateWindowKey(key);
+      if (result.toggleFullscreen) {
+        if (fields[5] == 0) kelvaro_host_toggle_fullscreen();
+        continue;
+      }
+      keys_.insert(keys_.end(), result.bytes.begin(), result.bytes.end());
+      // The text a press types follows its key, unless the press has spoken already.
+      if (!result.dropsText && length > 0) {
+        const auto typed = TranslateTextInput(std::string_view(text, static_cast<size_t>(length)));
+        keys_.insert(keys_.end(), typed.begin(), typed.end());
+      }
+    }
+  }
+
+  void Present(bool force = false) {
+    if (vga.Mode() == pc::VideoMode::Graphics320x200x256) {
+      pixels_.resize(GraphicsWidth * GraphicsHeight * 4);
+      RenderGraphics(vga, pixels_.data());
+      kelvaro_host_present(pixels_.data(), GraphicsWidth, GraphicsHeight);
+      return;
+    }
+    if (!textDirty_) return;
+    const double now = kelvaro_host_now_ms();
+    if (!force && now - lastTextPresentMs_ < TextPresentIntervalMs) return;
+    lastTextPresentMs_ = now;
+    textDirty_ = false;
+    pixels_.resize(TextWidth * TextHeight * 4);
+    RenderText(console.Screen(), VgaFont, pixels_.data());
+    kelvaro_host_present(pixels_.data(), TextWidth, TextHeight);
+  }
+
+  std::deque<uint8_t> keys_;
+  std::vector<uint8_t> pixels_;
+  sdl::FramePacer pacer_;
+  double timeline_ = -1e300;
+  double lastTextPresentMs_ = -1e300;
+  bool textDirty_ = true;
+};
+
+void WebVga::OnModeSet(uint8_t mode) {
+  host_.OnModeSet(mode);
+}
+void WebConsole::OnChanged() {
+  host_.TextChanged();
+}
+bool WebKeyboard::KeyPressed() {
+  return host_.KeyPressed();
+}
+uint8_t WebKeyboard::ReadKey() {
+  return host_.ReadKey();
+}
+void WebClock::Delay(uint32_t milliseconds) {
+  host_.Delay(milliseconds);
+}
+
+}  // namespace
+
+int RunOnWebMachine(void (*program)()) {
+  Host host;
+  AttachMachine(host.AsMachine());
+  int status = 0;
+  try {
+    program();
+  } catch (const WebExit& exit) {
+    status = exit.status;
+  }
+  host.Finish(status);
+  AttachMachine(Machine{});
+  return status;
+}
+
+}  // namespace kelvaro::platform::web

@@ -1,0 +1,17 @@
+// The browser's machine: the page's canvas as the VGA and the text screen, keys from the page,
+// the music in the page's audio worklet, the clock from the audio clock, and the data file from
+// the page's folder in Emscripten's in-memory file system.
+#pragma once
+
+namespace kelvaro::platform::web {
+
+// Thrown by the process's Exit, which must not return: RunOnWebMachine turns it into the status.
+struct WebExit {
+  int status;
+};
+
+// Builds a fresh machine, attaches it, runs program on it until it exits, shows the final text
+// screen, hands the status and the screen's text to the page and returns the status.
+int RunOnWebMachine(void (*program)());
+
+}  // namespace kelvaro::platform::web

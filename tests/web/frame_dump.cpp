@@ -1,0 +1,71 @@
+// Runs the intro on the virtual machine and writes what the desktop and the browser builds must
+// agree on, byte for byte: the tables, the screen after the zoom copy of chosen loop frames,
+// every palette upload and the final text screen. Built natively and to WebAssembly; the web
+// tests run both and compare the files.
+//   kelvaro-frame-dump DATA_FILE OUT
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "intro/intro.h"
+#include "logo/logo.h"
+#include "pc/vga.h"
+#include "platform/virtual/virtual_machine.h"
+#include "state.h"
+#include "zoom/zoom.h"
+
+namespace {
+
+// A full turn of the logo, several pulses of the zoom, and a few frames at random places.
+const std::set<int> DumpedFrames = {0,   1,   2,   3,   44,  45,  90,  100, 135, 199,
+                                    200, 201, 359, 360, 361, 500, 719, 720, 997, 1399};
+constexpr int EscapeFrame = 1400;
+
+void Section(std::ofstream& out, const std::string& name, const void* bytes, size_t size) {
+  out << name << ' ' << size << '\n';
+  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  out << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: kelvaro-frame-dump DATA_FILE OUT\n");
+    return 2;
+  }
+  std::ifstream data(argv[1], std::ios::binary);
+  if (!data) {
+    std::fprintf(stderr, "kelvaro-frame-dump: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::ofstream out(argv[2], std::ios::binary);
+
+  kelvaro::platform::VirtualMachine vm;
+  vm.files["kelvaro.exe"].bytes.assign(std::istreambuf_iterator<char>(data), {});
+  vm.TypeKeysAtFrame(EscapeFrame, {27});
+  vm.onFrame = [&](int frame) {
+    if (frame == 0) {
+      Section(out, "ZoomOffsetTable", kelvaro::ZoomOffsetTable, sizeof kelvaro::ZoomOffsetTable);
+      Section(out, "ZoomWidthTable", kelvaro::ZoomWidthTable, sizeof kelvaro::ZoomWidthTable);
+      Section(out, "TexCoordTable", kelvaro::TexCoordTable, sizeof kelvaro::TexCoordTable);
+    }
+    if (DumpedFrames.count(frame) != 0) {
+      Section(out, "frame " + std::to_string(frame), vm.vga().ScreenMemory(), kelvaro::FrameBytes);
+    }
+  };
+  const int status = vm.Run([] { kelvaro::StartIntroProcess(); });
+
+  for (size_t i = 0; i < vm.uploads.size(); ++i) {
+    Section(out, "upload " + std::to_string(i), vm.uploads[i].data(), vm.uploads[i].size());
+  }
+  std::string text;
+  for (int row = 1; row <= kelvaro::pc::TextScreen::Rows; ++row)
+    text += vm.text().RowText(row) + '\n';
+  Section(out, "text screen", text.data(), text.size());
+  out << "frames " << vm.framesDrawn << "\nstatus " << status << '\n';
+  return out ? 0 : 1;
+}

@@ -1,0 +1,67 @@
+// The music in the audio thread: the engine's module (kelvaro-music.wasm) renders every block
+// the browser asks for, with the timer ticks at their sample positions, as the desktop's audio
+// callback does. The page's start, fade and stop arrive as messages between two blocks.
+'use strict';
+
+// How often the page hears how far the sound has got and how loud it was.
+const ReportFrames = 4096;
+
+class KelvaroMusic extends AudioWorkletProcessor {
+  constructor(options) {
+    super();
+    const { wasm, sampleRate: rate } = options.processorOptions;
+    let memory = null;
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), {
+      env: { emscripten_notify_memory_growth: () => { memory = null; } },
+      wasi_snapshot_preview1: {
+        proc_exit: (code) => { throw new Error(`music module exited with ${code}`); },
+        fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
+      },
+    });
+    this.exports = instance.exports;
+    if (this.exports._initialize) this.exports._initialize();
+    this.heap = () => {
+      if (!memory) memory = new Uint8Array(this.exports.memory.buffer);
+      return memory;
+    };
+    this.exports.music_create(rate);
+    this.frames = 0;
+    this.peak = 0;
+    this.sinceReport = 0;
+    this.port.onmessage = (event) => this.command(event.data);
+  }
+
+  command(message) {
+    if (message.command === 'start') {
+      this.heap().set(message.module, this.exports.music_buffer());
+      this.exports.music_start(message.module.length, message.polling ? 1 : 0,
+                               message.chaining ? 1 : 0);
+    } else if (message.command === 'fade') {
+      this.exports.music_fade();
+    } else if (message.command === 'stop') {
+      this.exports.music_stop();
+    }
+  }
+
+  process(inputs, outputs) {
+    const [left, right] = outputs[0];
+    const frames = this.exports.music_render(left.length);
+    const samples = new Int16Array(this.exports.memory.buffer, this.exports.music_buffer(),
+                                   frames * 2);
+    for (let i = 0; i < frames; ++i) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+      this.peak = Math.max(this.peak, Math.abs(left[i]), Math.abs(right[i]));
+    }
+    this.frames += frames;
+    this.sinceReport += frames;
+    if (this.sinceReport >= ReportFrames) {
+      this.port.postMessage({ frames: this.frames, peak: this.peak });
+      this.sinceReport = 0;
+      this.peak = 0;
+    }
+    return true;
+  }
+}
+
+registerProcessor('kelvaro-music', KelvaroMusic);
