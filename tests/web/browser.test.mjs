@@ -1,0 +1,117 @@
+// The site in headless Chromium, served from 127.0.0.1 by the test itself: the click starts
+// picture and sound, Escape brings the fades and the credits, a missing data file its report.
+//   KELVARO_WEB_BUILD=web build KELVARO_NPM=folder with puppeteer-core installed
+//   [CHROMIUM=/usr/bin/chromium] node --test browser.test.mjs
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { serveSite } from '../../web/serve.mjs';
+
+const web = process.env.KELVARO_WEB_BUILD;
+const npm = process.env.KELVARO_NPM;
+assert.ok(web && npm, 'KELVARO_WEB_BUILD and KELVARO_NPM name the web build and the npm folder');
+const puppeteer = createRequire(join(npm, 'package.json'))('puppeteer-core');
+const site = join(web, 'site');
+
+let browser;
+let profile;
+before(async () => {
+  profile = mkdtempSync(join(tmpdir(), 'kelvaro-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    `--user-data-dir=${profile}`];
+  // Chromium's sandbox cannot start as root; as anyone else it stays on.
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+  });
+});
+after(async () => {
+  await browser?.close();
+  rmSync(profile, { recursive: true, force: true });
+});
+
+// The page of a fresh server; both go when the test ends, however it ends.
+async function openSite(t, hidden = []) {
+  const server = await serveSite(site, { hidden });
+  const page = await browser.newPage();
+  await page.setViewport({ width: 800, height: 700 });
+  const errors = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('response', (response) => {
+    if (!response.ok()) errors.push(`${response.status()} ${response.url()}`);
+  });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.waitForFunction(() => window.kelvaro && window.kelvaro.state === 'ready');
+  t.after(async () => {
+    await page.close();
+    server.closeAllConnections();
+    server.close();
+  });
+  return { page, errors };
+}
+
+// A sample of the canvas: its distinct colours and a fingerprint of the pixels.
+function sampleCanvas(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('display');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const colours = new Set();
+    let hash = 0;
+    for (let i = 0; i < data.length; i += 4 * 7) {
+      const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      colours.add(rgb);
+      hash = (Math.imul(hash, 31) + rgb) | 0;
+    }
+    return { colours: colours.size, hash };
+  });
+}
+
+test('a click plays picture and sound; Escape brings the fades and the credits', async (t) => {
+  const { page, errors } = await openSite(t);
+  await page.click('#start');
+  await page.waitForFunction(() => window.kelvaro.state === 'running');
+  // The fade-in takes about two seconds, then half a second's pause before the animation.
+  await page.waitForFunction(() => window.kelvaro.audioFrames > 0, { timeout: 10000 });
+  await new Promise((resolve) => setTimeout(resolve, 3500));
+  const first = await sampleCanvas(page);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const second = await sampleCanvas(page);
+  assert.ok(first.colours > 50, `the picture has many colours (${first.colours})`);
+  assert.notEqual(first.hash, second.hash, 'the picture moves');
+
+  const sound = await page.evaluate(() => ({ ...window.kelvaro }));
+  assert.equal(sound.clock, 'audio', 'the audio clock runs the timeline');
+  assert.ok(sound.sampleRate > 0);
+  assert.ok(sound.audioPeak > 0.01, `the worklet plays the tune (peak ${sound.audioPeak})`);
+
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 40000 });
+  const text = await page.$eval('#text-screen', (element) => element.textContent);
+  assert.match(text, /This intro was made for the Brannoch BBS\./);
+  assert.match(text, /Code by: Tovemark\./);
+  assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 0);
+  assert.equal(await page.$eval('#again', (element) => element.hidden), false, 'play again is offered');
+  const credits = await sampleCanvas(page);
+  assert.ok(credits.colours >= 2, 'the credits are drawn on the text screen');
+  assert.deepEqual(errors, []);
+});
+
+test('without kelvaro.exe the text screen shows the report of error 2', async (t) => {
+  const { page } = await openSite(t, ['kelvaro.exe']);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 20000 });
+  const text = await page.$eval('#text-screen', (element) => element.textContent);
+  assert.equal(text, 'Runtime error 002 at 0001:0015.');
+  assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 2);
+  const screen = await sampleCanvas(page);
+  assert.ok(screen.colours >= 2, 'the report is drawn on the text screen');
+});
