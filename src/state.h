@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kelvaro {
 
@@ -50,6 +51,19 @@ void ResetProgramState();
 // on an extended-precision value.
 inline int32_t RoundHalfEven(long double value) {
   return static_cast<int32_t>(std::lrintl(value));
+}
+
+// The value rounded to the extended format's 64-bit significand, to nearest. Where long double
+// is that format (x86) it already is; where it is wider (WebAssembly's 113 bits) a result must
+// be brought down to it wherever the next step's ties depend on its last bits.
+inline long double ToExtended(long double value) {
+  if constexpr (std::numeric_limits<long double>::digits == 64) {
+    return value;
+  } else {
+    int exponent = 0;
+    const long double fraction = std::frexp(value, &exponent);
+    return std::ldexp(std::nearbyint(std::ldexp(fraction, 64)), exponent - 64);
+  }
 }
 
 }  // namespace kelvaro
