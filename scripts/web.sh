@@ -65,8 +65,9 @@ emcmake cmake -S web -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build/wasm" -j"$(nproc)"
 
 site="$build/site"
-size=$(cat "$site"/kelvaro.js "$site"/kelvaro.wasm "$site"/kelvaro-music.wasm "$site"/kelvaro.exe \
-  "$site"/page.js "$site"/music-worklet.js "$site"/index.html "$site"/kelvaro.css | gzip -9 | wc -c)
+# What a browser downloads when the server compresses: each file gzipped on its own.
+size=0
+for file in "$site"/*; do size=$((size + $(gzip -9c "$file" | wc -c))); done
 echo "Site: $site ($((size / 1024)) KB gzipped)"
 
 [ "$serve" -eq 1 ] || exit 0

@@ -93,6 +93,12 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
   assert.ok(sound.sampleRate > 0);
   assert.ok(sound.audioPeak > 0.01, `the worklet plays the tune (peak ${sound.audioPeak})`);
 
+  // Other keys are read and ignored; Escape ends the animation.
+  for (const key of ['a', 'F1', 'Enter', 'Space']) await page.keyboard.press(key);
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const ignored = await sampleCanvas(page);
+  assert.equal(await page.evaluate(() => window.kelvaro.state), 'running');
+  assert.ok(ignored.colours > 50, 'the animation goes on after other keys');
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 40000 });
   const text = await page.$eval('#text-screen', (element) => element.textContent);

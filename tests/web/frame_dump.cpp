@@ -1,7 +1,7 @@
 // Runs the intro on the virtual machine and writes what the desktop and the browser builds must
-// agree on, byte for byte: the tables, the screen after the zoom copy of chosen loop frames,
-// every palette upload and the final text screen. Built natively and to WebAssembly; the web
-// tests run both and compare the files.
+// agree on, byte for byte: the tables, the screen after the zoom copy of chosen loop frames, the
+// logo's corners at every angle, every palette upload and the final text screen. Built natively
+// and to WebAssembly; the web tests run both and compare the files.
 //   kelvaro-frame-dump DATA_FILE OUT
 #include <cstdio>
 #include <fstream>
@@ -52,6 +52,14 @@ int main(int argc, char** argv) {
       Section(out, "ZoomOffsetTable", kelvaro::ZoomOffsetTable, sizeof kelvaro::ZoomOffsetTable);
       Section(out, "ZoomWidthTable", kelvaro::ZoomWidthTable, sizeof kelvaro::ZoomWidthTable);
       Section(out, "TexCoordTable", kelvaro::TexCoordTable, sizeof kelvaro::TexCoordTable);
+      // The one cosine and sine of each frame, over every angle the 16-bit field can hold.
+      std::vector<int16_t> corners;
+      for (int angle = -32768; angle <= 32767; ++angle) {
+        const auto g = kelvaro::ComputeLogoGeometry(static_cast<int16_t>(angle), 160, 100);
+        corners.push_back(g.a);
+        corners.push_back(g.b);
+      }
+      Section(out, "logo corners", corners.data(), corners.size() * sizeof(int16_t));
     }
     if (DumpedFrames.count(frame) != 0) {
       Section(out, "frame " + std::to_string(frame), vm.vga().ScreenMemory(), kelvaro::FrameBytes);

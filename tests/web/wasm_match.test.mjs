@@ -2,6 +2,7 @@
 // palette uploads and credits, and the same samples of the tune, byte for byte. Runs under
 // node, no browser needed.
 //   KELVARO_NATIVE_BUILD=native build KELVARO_WEB_BUILD=web build (as scripts/web.sh lays it out)
+//   KELVARO_FRAME_DUMP=native kelvaro-frame-dump KELVARO_MUSIC_RENDER=native music-render
 //   node --test wasm_match.test.mjs
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -12,7 +13,9 @@ import { join } from 'node:path';
 
 const native = process.env.KELVARO_NATIVE_BUILD;
 const web = process.env.KELVARO_WEB_BUILD;
-assert.ok(native && web, 'KELVARO_NATIVE_BUILD and KELVARO_WEB_BUILD name the two builds');
+const frameDump = process.env.KELVARO_FRAME_DUMP;
+const musicRender = process.env.KELVARO_MUSIC_RENDER;
+assert.ok(native && web && frameDump && musicRender, 'the environment names the builds and tools');
 const scratch = mkdtempSync(join(tmpdir(), 'kelvaro-web-'));
 process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
 
@@ -41,7 +44,7 @@ test('tables, loop frames, uploads and the text screen equal the native build', 
   const dataFile = join(native, 'kelvaro.exe');
   const nativeDump = join(scratch, 'native.dump');
   const wasmDump = join(scratch, 'wasm.dump');
-  execFileSync(join(native, 'tests/web/kelvaro-frame-dump'), [dataFile, nativeDump]);
+  execFileSync(frameDump, [dataFile, nativeDump]);
   execFileSync(process.execPath,
                ['--no-experimental-fetch', join(web, 'wasm/kelvaro-frame-dump.js'), dataFile, wasmDump]);
   const expected = sections(nativeDump);
@@ -67,7 +70,7 @@ test('ten seconds of the tune, faded at 6 s and stopped at 9 s, equal the native
   const Rate = 49716;
   const seconds = 10;
   const reference = join(scratch, 'tune.wav');
-  execFileSync(join(native, 'tools/music-render/music-render'), [reference, `${seconds}`, '6', '9']);
+  execFileSync(musicRender, [reference, `${seconds}`, '6', '9']);
   const expected = new Int16Array(readFileSync(reference).buffer.slice(44));
 
   // The worklet's module, driven as the worklet drives it: 128-frame blocks.

@@ -117,7 +117,7 @@ class WebProcess : public Process {
       }
     }
   }
-  [[noreturn]] void Exit(int status) override { throw WebExit{status}; }
+  [[noreturn]] void Exit(int status) override { throw ProcessExit{status}; }
 
  private:
   WebConsole& console_;
@@ -277,7 +277,7 @@ int RunOnWebMachine(void (*program)()) {
   int status = 0;
   try {
     program();
-  } catch (const WebExit& exit) {
+  } catch (const ProcessExit& exit) {
     status = exit.status;
   }
   host.Finish(status);

@@ -5,13 +5,9 @@
 
 namespace kelvaro::platform::web {
 
-// Thrown by the process's Exit, which must not return: RunOnWebMachine turns it into the status.
-struct WebExit {
-  int status;
-};
-
-// Builds a fresh machine, attaches it, runs program on it until it exits, shows the final text
-// screen, hands the status and the screen's text to the page and returns the status.
+// Builds a fresh machine, attaches it, runs program on it until it exits (its ProcessExit caught
+// here, as main catches it on the desktop), shows the final screen, hands the status and the
+// screen's text to the page and returns the status.
 int RunOnWebMachine(void (*program)());
 
 }  // namespace kelvaro::platform::web

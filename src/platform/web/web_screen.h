@@ -76,7 +76,7 @@ inline void RenderText(const pc::TextScreen& screen, const ConsoleFont& font, ui
 }
 
 // The screen's text for the page: each row with its trailing blanks trimmed, blank rows at the
-// end dropped, rows joined by newlines. Code page 437 bytes above 7Fh become U+FFFD.
+// end dropped, rows joined by newlines. Bytes outside printable ASCII become U+FFFD.
 inline std::string ScreenText(const pc::TextScreen& screen) {
   std::string text;
   int lastRow = 0;
