@@ -90,8 +90,23 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
 
   const sound = await page.evaluate(() => ({ ...window.kelvaro }));
   assert.equal(sound.clock, 'audio', 'the audio clock runs the timeline');
-  assert.ok(sound.sampleRate > 0);
+  assert.equal(sound.sampleRate, 49716, 'the worklet runs at the OPL2 rate');
   assert.ok(sound.audioPeak > 0.01, `the worklet plays the tune (peak ${sound.audioPeak})`);
+
+  // A hidden tab pauses picture and sound; shown again, both go on from where they were.
+  const setHidden = (hidden) => page.evaluate((value) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  const paused = [await sampleCanvas(page), await page.evaluate(() => window.kelvaro.audioFrames)];
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const stillPaused = [await sampleCanvas(page), await page.evaluate(() => window.kelvaro.audioFrames)];
+  assert.deepEqual(stillPaused, paused, 'nothing moves while the tab is hidden');
+  await setHidden(false);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.notEqual((await sampleCanvas(page)).hash, paused[0].hash, 'shown again, it moves on');
 
   // Other keys are read and ignored; Escape ends the animation.
   for (const key of ['a', 'F1', 'Enter', 'Space']) await page.keyboard.press(key);
@@ -120,4 +135,12 @@ test('without kelvaro.exe the text screen shows the report of error 2', async (t
   assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 2);
   const screen = await sampleCanvas(page);
   assert.ok(screen.colours >= 2, 'the report is drawn on the text screen');
+
+  // Play again is a new process: the same single report on a cleared screen.
+  await page.click('#again');
+  await page.waitForFunction(() => window.kelvaro.state === 'running');
+  await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 20000 });
+  assert.equal(await page.$eval('#text-screen', (element) => element.textContent),
+               'Runtime error 002 at 0001:0015.');
+  assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 2);
 });
