@@ -7,5 +7,3 @@
 extern "C" EMSCRIPTEN_KEEPALIVE int kelvaro_run() {
   return kelvaro::platform::web::RunOnWebMachine([] { kelvaro::StartIntroProcess(); });
 }
-
-int main() {}
