@@ -2,6 +2,16 @@
 # the icons and the documents. The developer tools (hsc-compose, kelvaro-artgen, music-render,
 # kelvaro-icon) stay in the build.
 install(TARGETS kelvaro kelvaro-record kelvaro-pack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Stripped (`--strip`, and so the package) as Debian strips: also the compilers' .comment and the
+# .note section, which CMake's plain strip keeps.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program kelvaro kelvaro-record kelvaro-pack)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 install(FILES ${CMAKE_BINARY_DIR}/kelvaro.exe DESTINATION ${KELVARO_DATA_INSTALL_DIR})
 
 # Man pages: Markdown in docs/man, the install's paths filled in, turned into roff by go-md2man

@@ -70,6 +70,13 @@ status=0
   kelvaro-record --escape-at pre --text credits.txt 2>/dev/null) || status=$?
 [ "$status" -eq 0 ] || fail "kelvaro-record as nobody: exit status $status"
 grep -q "Brannoch BBS" "$home/credits.txt" 2>/dev/null || fail "no credits as nobody"
+# The intro itself there, without a display: it plays on until stopped (128+SIGTERM), where a
+# data file not found would have ended it at once with status 2.
+status=0
+out="$(cd "$home" && $sudo setpriv --reuid=nobody --regid=nogroup --clear-groups \
+  env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout --preserve-status -s TERM 2 kelvaro \
+  </dev/null 2>/dev/null)" || status=$?
+[ "$status" -eq 143 ] || fail "kelvaro as nobody stopped by itself: status $status, output '$out'"
 rm -rf "$home"
 
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get remove --purge -y -qq kelvaro >/dev/null ||
