@@ -37,7 +37,7 @@ Data file (the logo, the palette and the picture), looked for in this order:
   1. $KELVARO_DATA when it is set: that file and no other
   2. kelvaro.exe in the current directory, opened for reading and writing (a read-only one
      fails with error 5), as the original opened it
-  3. the installed one, found from the program's own location: here
+  3. the installed one, found from where this program is:
      )" + installedDataFile +
          R"(
 When none exists: "Runtime error 002 at 0001:0015." and exit status 2.
