@@ -38,6 +38,13 @@ for size in 16 22 24 32 48 64 128; do
     fail "the ${size}x${size} icon is not the one the build scaled to that size"
 done
 gzip -t "$usr"/share/man/man1/*.gz || fail "a man page is not a valid gzip file"
+# Every option a program's --help names, its man page describes too.
+for program in kelvaro kelvaro-record kelvaro-pack; do
+  page="$(gzip -dc "$usr/share/man/man1/$program.1.gz")"
+  for option in $("$usr/bin/$program" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -qF -- "$option" <<<"$page" || fail "$program --help names $option, its man page does not"
+  done
+done
 
 # The menu entry starts an installed program, in a terminal (where the credits go), with an icon
 # the install put into the theme.
