@@ -1,0 +1,19 @@
+// Whether a module is one that AdPlug's HSC player can play from start to loop, checked before
+// it goes into a data file: the player itself never checks what it is given.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace platform {
+
+constexpr size_t HscHeadBytes = 128 * 12 + 51;  // instruments and order list
+constexpr size_t HscPatternBytes = 64 * 9 * 2;
+constexpr size_t HscMaxPatterns = 50;
+
+// Empty when the module is fine; otherwise what is wrong with it, as one sentence.
+std::string CheckHscModule(std::span<const uint8_t> module);
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// The tune trailer: what it holds, and every kind of damage that leaves the built-in tune.
+#include "music/tune_trailer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kelvaro::EncodeTuneTrailer;
+using kelvaro::FindTrailerTune;
+
+std::vector<uint8_t> SomeModule(size_t size) {
+  std::vector<uint8_t> module(size);
+  for (size_t i = 0; i < size; ++i) module[i] = static_cast<uint8_t>(i * 7 + 3);
+  return module;
+}
+
+TEST(TuneTrailer, HoldsMagicLengthAndTheStandardCrc32) {
+  const std::string text = "123456789";
+  const std::vector<uint8_t> trailer =
+      EncodeTuneTrailer({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+  const std::vector<uint8_t> expected = {'K', 'L', 'V', 'T', 'U', 'N', 'E', '1', 9, 0, 0, 0,
+                                         // CRC-32 of "123456789", the usual check value
+                                         0x26, 0x39, 0xF4, 0xCB};
+  ASSERT_EQ(trailer.size(), 16u + text.size());
+  EXPECT_EQ(std::vector<uint8_t>(trailer.begin(), trailer.begin() + 16), expected);
+  EXPECT_EQ(std::string(trailer.begin() + 16, trailer.end()), text);
+}
+
+TEST(TuneTrailer, GivesTheModuleBackAndIgnoresWhatFollows) {
+  const std::vector<uint8_t> module = SomeModule(15411);
+  std::vector<uint8_t> trailer = EncodeTuneTrailer(module);
+  for (int extra : {0, 1, 1000}) {
+    std::vector<uint8_t> file = trailer;
+    file.resize(file.size() + extra, 0xAA);
+    const auto found = FindTrailerTune(file);
+    ASSERT_TRUE(found) << extra << " bytes after the module";
+    EXPECT_EQ(std::vector<uint8_t>(found->begin(), found->end()), module);
+  }
+}
+
+TEST(TuneTrailer, TakesTheLargestModuleAndNoLarger) {
+  EXPECT_TRUE(FindTrailerTune(EncodeTuneTrailer(SomeModule(kelvaro::TuneModuleMaxBytes))));
+  EXPECT_FALSE(FindTrailerTune(EncodeTuneTrailer(SomeModule(kelvaro::TuneModuleMaxBytes + 1))));
+}
+
+TEST(TuneTrailer, DamageLeavesNoTune) {
+  const std::vector<uint8_t> good = EncodeTuneTrailer(SomeModule(2739));
+  ASSERT_TRUE(FindTrailerTune(good));
+  const struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+  } cases[] = {
+      {"no trailer at all", [](auto& t) { t.clear(); }},
+      {"a header cut short", [](auto& t) { t.resize(15); }},
+      {"a byte of the magic changed", [](auto& t) { t[3] ^= 0x20; }},
+      {"the length zero", [](auto& t) { t[8] = t[9] = t[10] = t[11] = 0; }},
+      {"the length past what a module can have", [](auto& t) { t[10] = 0x10; }},
+      {"the module cut short by the end of the file", [](auto& t) { t.pop_back(); }},
+      {"a byte of the module changed", [](auto& t) { t[16 + 1000] ^= 1; }},
+      {"a byte of the checksum changed", [](auto& t) { t[14] ^= 0x80; }},
+      {"the asset block's last byte where the trailer should be",
+       [](auto& t) { t.insert(t.begin(), 0); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> trailer = good;
+    c.damage(trailer);
+    EXPECT_FALSE(FindTrailerTune(trailer)) << c.what;
+  }
+}
+
+}  // namespace
