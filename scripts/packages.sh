@@ -1,9 +1,9 @@
 # The Debian packages the project needs: to build and play (go-md2man for the man pages, pixman
-# for the icons), for the browser build, in addition to test (the web build and Chromium among
-# them), to make the Debian package (dpkg-shlibdeps; CPack picks the programs out with file)
-# and to check it.
+# for the icons, the console fonts for text mode in pictures), for the browser build, in
+# addition to test (the web build and Chromium among them), to make the Debian package
+# (dpkg-shlibdeps; CPack picks the programs out with file) and to check it.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libadplug-dev libbinio-dev libpng-dev
-  libimagequant-dev libpixman-1-dev go-md2man)
+  libimagequant-dev libpixman-1-dev go-md2man zlib1g-dev console-setup-linux)
 WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev console-setup-linux)
 TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium libgtest-dev libbenchmark-dev libx11-dev xvfb tmux
   clang-format ffmpeg)

@@ -1,0 +1,51 @@
+// The text mode as the VGA draws it: 80x25 cells of 9x16 pixels (720x400), each cell's CP437
+// code shown in the glyph of a real VGA console font, in the colours of its attribute.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/vga_text/psf_font.h"
+
+namespace platform {
+
+constexpr int TextCellWidth = 9, TextCellHeight = 16;
+constexpr int TextColumns = 80, TextRows = 25;
+constexpr int TextRasterWidth = TextColumns * TextCellWidth;  // 720
+constexpr int TextRasterHeight = TextRows * TextCellHeight;   // 400
+// From Debian's console-setup-linux: the IBM VGA glyphs with a Unicode table.
+constexpr const char* VgaFontPath = "/usr/share/consolefonts/Lat15-VGA16.psf.gz";
+
+// The text mode's 16 colours, 8 bits a component, by attribute nibble.
+extern const std::array<std::array<uint8_t, 3>, 16> TextModeColours;
+
+// The character that a CP437 code shows: the graphic forms, smileys and arrows below 20h too.
+char32_t Cp437ToUnicode(uint8_t code);
+
+// The VGA's character generator filled from a console font: the 8x16 glyph of every CP437 code.
+class VgaCharacterSet {
+ public:
+  // Throws std::runtime_error unless the font's glyphs are 8x16. Codes the font has no glyph
+  // for show its replacement character, or '?'.
+  explicit VgaCharacterSet(const PsfFont& font);
+  // The pixel at column x (0..8) and row y (0..15) of a cell: the ninth column repeats the
+  // eighth for the line-drawing codes C0h..DFh, so their lines join, and is blank for the rest.
+  bool Lit(uint8_t code, int x, int y) const;
+
+ private:
+  std::array<std::array<uint8_t, TextCellHeight>, 256> rows_{};
+};
+
+// The character set from VgaFontPath, read the first time it is asked for; throws
+// std::runtime_error when the font is missing or unusable.
+const VgaCharacterSet& SystemCharacterSet();
+
+// Text memory as the VGA holds it: for each cell, row by row, the code and then the attribute
+// (background << 4 | foreground).
+using TextMemory = std::array<uint8_t, TextColumns * TextRows * 2>;
+
+// Draws TextRasterWidth x TextRasterHeight palette indices into the TextModeColours. Attribute
+// bit 7 gives a bright background: the screen runs with blinking off.
+void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory, uint8_t* indices);
+
+}  // namespace platform
