@@ -1,0 +1,41 @@
+// The video formats --video writes, chosen by the file's extension, and the ffmpeg runs that
+// make each: the picture pass fed with raw frames, then the runs that finish the file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvaro::record {
+
+struct VideoFormat {
+  std::string extension;   // ".mp4"
+  std::string videoCodec;  // as ffprobe names it
+  std::string audioCodec;  // as ffprobe names it; empty: no sound
+  int framesPerSecond;     // of the finished file; the frames come at 70 a second
+  int width, height;       // the 4:3 frame both display modes are scaled to
+};
+
+// The format for path's extension (any letter case), or nothing for an extension not known.
+std::optional<VideoFormat> VideoFormatFor(const std::string& path);
+// The known extensions, for messages: ".mp4, .mkv, .webm or .gif".
+std::string KnownVideoExtensions();
+
+// Where the picture pass writes, inside the run's temporary folder.
+constexpr const char* PictureFileName = "picture.mkv";
+constexpr const char* PaletteFileName = "palette.png";
+
+// ffmpeg's arguments, after the program name, for the pass that takes raw RGB frames of the
+// format's size at 70 a second on standard input and encodes them to picturePath.
+std::vector<std::string> PicturePassArguments(const VideoFormat& format,
+                                              const std::string& picturePath);
+
+// The ffmpeg runs, in order, that make outputPath from the picture and the sound (a GIF takes
+// no sound; it builds its palette for the clip at palettePath first).
+std::vector<std::vector<std::string>> FinishingRuns(const VideoFormat& format,
+                                                    const std::string& picturePath,
+                                                    const std::string& wavPath,
+                                                    const std::string& palettePath,
+                                                    const std::string& outputPath);
+
+}  // namespace kelvaro::record
