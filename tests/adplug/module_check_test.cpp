@@ -13,17 +13,17 @@
 
 namespace {
 
-using platform::CheckHscModule;
+using kelvaro::platform::CheckHscModule;
 
 constexpr size_t OrderOffset = 128 * 12;
 
 std::vector<uint8_t> BuiltIn() {
-  return {MusicModule, MusicModule + MusicModuleBytes};
+  return {kelvaro::MusicModule, kelvaro::MusicModule + kelvaro::MusicModuleBytes};
 }
 
 // A module of `patterns` empty patterns that plays them in turn and loops.
 std::vector<uint8_t> Plain(size_t patterns) {
-  std::vector<uint8_t> module(platform::HscHeadBytes + patterns * platform::HscPatternBytes, 0);
+  std::vector<uint8_t> module(kelvaro::platform::HscHeadBytes + patterns * kelvaro::platform::HscPatternBytes, 0);
   for (size_t p = 0; p < 51; ++p) module[OrderOffset + p] = p < patterns ? p : 0xFF;
   return module;
 }

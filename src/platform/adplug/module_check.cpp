@@ -8,7 +8,7 @@
 
 #include "platform/adplug/module_file.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -84,4 +84,4 @@ std::string CheckHscModule(std::span<const uint8_t> module) {
   return "";
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-namespace platform {
+namespace kelvaro::platform {
 
 constexpr size_t HscHeadBytes = 128 * 12 + 51;  // instruments and order list
 constexpr size_t HscPatternBytes = 64 * 9 * 2;
@@ -16,4 +16,4 @@ constexpr size_t HscMaxPatterns = 50;
 // Empty when the module is fine; otherwise what is wrong with it, as one sentence.
 std::string CheckHscModule(std::span<const uint8_t> module);
 
-}  // namespace platform
+}  // namespace kelvaro::platform

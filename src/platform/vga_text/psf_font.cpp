@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -167,4 +167,4 @@ PsfFont LoadPsfFont(const std::string& path) {
   }
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform {
+namespace kelvaro::platform {
 
 struct PsfFont {
   int width = 0;   // pixels; each glyph row takes (width + 7) / 8 bytes, leftmost pixel first
@@ -32,4 +32,4 @@ PsfFont ParsePsfFont(std::span<const uint8_t> bytes);
 // Reads the font file at path; throws std::runtime_error naming it.
 PsfFont LoadPsfFont(const std::string& path);
 
-}  // namespace platform
+}  // namespace kelvaro::platform

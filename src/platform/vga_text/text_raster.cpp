@@ -4,7 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace platform {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -107,4 +107,4 @@ void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory,
   }
 }
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -7,7 +7,7 @@
 
 #include "platform/vga_text/psf_font.h"
 
-namespace platform {
+namespace kelvaro::platform {
 
 constexpr int TextCellWidth = 9, TextCellHeight = 16;
 constexpr int TextColumns = 80, TextRows = 25;
@@ -48,4 +48,4 @@ using TextMemory = std::array<uint8_t, TextColumns * TextRows * 2>;
 // bit 7 gives a bright background: the screen runs with blinking off.
 void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory, uint8_t* indices);
 
-}  // namespace platform
+}  // namespace kelvaro::platform

@@ -15,8 +15,8 @@
 
 namespace {
 
-using platform::PsfFont;
-using platform::VgaCharacterSet;
+using kelvaro::platform::PsfFont;
+using kelvaro::platform::VgaCharacterSet;
 
 std::vector<uint8_t> Gzip(const std::vector<uint8_t>& bytes) {
   z_stream stream{};
@@ -74,7 +74,7 @@ TEST(PsfFont, ReadsTheUnicodeTablesOfBothVersions) {
                                        "\xF0\x9F\x98\x80\xFF");
   for (const auto& [what, bytes] : {std::pair{"PSF1", v1}, std::pair{"PSF1 gzipped", Gzip(v1)},
                                     std::pair{"PSF2", v2}, std::pair{"PSF2 gzipped", Gzip(v2)}}) {
-    const PsfFont font = platform::ParsePsfFont(bytes);
+    const PsfFont font = kelvaro::platform::ParsePsfFont(bytes);
     EXPECT_EQ(font.width, 8) << what;
     EXPECT_EQ(font.height, 16) << what;
     EXPECT_EQ(font.GlyphFor(U'A'), 0u) << what;
@@ -82,14 +82,14 @@ TEST(PsfFont, ReadsTheUnicodeTablesOfBothVersions) {
     EXPECT_TRUE(font.Lit(2, 6, 15)) << what << ": glyph 2's rows are 00000010";
     EXPECT_FALSE(font.Lit(2, 7, 15)) << what;
   }
-  EXPECT_EQ(platform::ParsePsfFont(v1).GlyphFor(0x391), 0u);
-  EXPECT_EQ(platform::ParsePsfFont(v1).GlyphFor(U'B'), 2u);
-  EXPECT_EQ(platform::ParsePsfFont(v2).GlyphFor(0x2500), 0u);
-  EXPECT_EQ(platform::ParsePsfFont(v2).GlyphFor(0x1F600), 2u);
+  EXPECT_EQ(kelvaro::platform::ParsePsfFont(v1).GlyphFor(0x391), 0u);
+  EXPECT_EQ(kelvaro::platform::ParsePsfFont(v1).GlyphFor(U'B'), 2u);
+  EXPECT_EQ(kelvaro::platform::ParsePsfFont(v2).GlyphFor(0x2500), 0u);
+  EXPECT_EQ(kelvaro::platform::ParsePsfFont(v2).GlyphFor(0x1F600), 2u);
 }
 
 TEST(PsfFont, WithoutATableGlyphsStandForTheirOwnNumbers) {
-  const PsfFont font = platform::ParsePsfFont(Psf1(0x01, 512, {}));
+  const PsfFont font = kelvaro::platform::ParsePsfFont(Psf1(0x01, 512, {}));
   EXPECT_EQ(font.glyphCount, 512u);
   EXPECT_EQ(font.GlyphFor(0x1FF), 0x1FFu);
   EXPECT_EQ(font.GlyphFor(0x200), std::nullopt);
@@ -126,14 +126,14 @@ TEST(PsfFont, RefusesWhatIsNoFont) {
   };
   for (const auto& c : cases) {
     try {
-      platform::ParsePsfFont(c.bytes);
+      kelvaro::platform::ParsePsfFont(c.bytes);
       ADD_FAILURE() << c.what << " was taken";
     } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
           << c.what << ": " << error.what();
     }
   }
-  EXPECT_THROW(VgaCharacterSet(platform::ParsePsfFont(Psf2(8, 8, 256, false, ""))),
+  EXPECT_THROW(VgaCharacterSet(kelvaro::platform::ParsePsfFont(Psf2(8, 8, 256, false, ""))),
                std::runtime_error);
 }
 
@@ -164,7 +164,7 @@ const KnownGlyph Known[] = {
 };
 
 TEST(VgaCharacterSet, ShowsTheConsoleFontsGlyphsForCp437Codes) {
-  const VgaCharacterSet& characters = platform::SystemCharacterSet();
+  const VgaCharacterSet& characters = kelvaro::platform::SystemCharacterSet();
   for (const KnownGlyph& glyph : Known) {
     for (int y = 0; y < 16; ++y) {
       for (int x = 0; x < 8; ++x) {
@@ -178,7 +178,7 @@ TEST(VgaCharacterSet, ShowsTheConsoleFontsGlyphsForCp437Codes) {
 }
 
 TEST(TextRaster, DrawsEachCellInItsColoursWithTheNinthColumn) {
-  platform::TextMemory memory{};
+  kelvaro::platform::TextMemory memory{};
   for (size_t i = 0; i < memory.size(); i += 2) {
     memory[i] = ' ';
     memory[i + 1] = 0x07;
@@ -190,7 +190,7 @@ TEST(TextRaster, DrawsEachCellInItsColoursWithTheNinthColumn) {
   put(3, 2, 'A', 0x1E);     // yellow on blue
   put(79, 24, 0xC4, 0x9F);  // white on the bright blue that bit 7 gives, in the last cell
   std::vector<uint8_t> indices(720 * 400, 0xEE);
-  platform::DrawTextMemory(platform::SystemCharacterSet(), memory, indices.data());
+  kelvaro::platform::DrawTextMemory(kelvaro::platform::SystemCharacterSet(), memory, indices.data());
   auto at = [&](int x, int y) { return indices[y * 720 + x]; };
 
   // 'A', row 7 (FEh): seven lit pixels, then its blank eighth and ninth columns.
@@ -205,7 +205,7 @@ TEST(TextRaster, DrawsEachCellInItsColoursWithTheNinthColumn) {
   size_t undrawn = 0;
   for (uint8_t index : indices) undrawn += index > 15;
   EXPECT_EQ(undrawn, 0u);
-  EXPECT_EQ(platform::TextModeColours[14], (std::array<uint8_t, 3>{255, 255, 85}));
+  EXPECT_EQ(kelvaro::platform::TextModeColours[14], (std::array<uint8_t, 3>{255, 255, 85}));
 }
 
 }  // namespace
