@@ -8,6 +8,7 @@
 #include "intro/graphics_mode.h"
 #include "logo/logo.h"
 #include "music/music.h"
+#include "music/tune_trailer.h"
 #include "palette/palette.h"
 #include "palette/static_logo.h"
 #include "pc/vga.h"
@@ -74,7 +75,7 @@ void RunIntro() {
 
   // Fade-in.
   // The player plays from its own tick and keeps the tick to itself.
-  StartMusic(MusicModule, MusicPolling::Off, MusicChaining::Off);
+  StartMusic(ChosenTune(), MusicPolling::Off, MusicChaining::Off);
   SetBlackPalette();
   std::memcpy(platform::vga().ScreenMemory(), backgroundFrame, FrameBytes);
   DrawStaticLogo();

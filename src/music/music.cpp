@@ -1,11 +1,12 @@
 #include "music/music.h"
 
+#include "music/tune_trailer.h"
 #include "platform/machine.h"
 
 namespace kelvaro {
 
 void StartMusic(const uint8_t* module, MusicPolling polling, MusicChaining chaining) {
-  platform::music().Start(module, MusicModuleBytes, polling == MusicPolling::On,
+  platform::music().Start(module, TuneBytes(module), polling == MusicPolling::On,
                           chaining == MusicChaining::On);
 }
 

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "music/music.h"
+#include "platform/machine.h"
+
 namespace kelvaro {
 
 namespace {
@@ -16,6 +19,9 @@ uint32_t Checksum(std::span<const uint8_t> bytes) {
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
+
+std::array<uint8_t, TuneModuleMaxBytes> trailerTune{};
+size_t trailerTuneBytes = 0;  // 0: none, the built-in tune plays
 
 uint32_t GetLittleEndian(std::span<const uint8_t> bytes) {
   return static_cast<uint32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16) |
@@ -56,6 +62,34 @@ std::optional<std::span<const uint8_t>> FindTrailerTune(std::span<const uint8_t>
       trailer.subspan(TuneTrailerHeaderBytes, header->moduleBytes);
   if (!TuneMatchesHeader(*header, module)) return std::nullopt;
   return module;
+}
+
+void LoadTrailerTune(int handle) {
+  trailerTuneBytes = 0;
+  auto& files = platform::files();
+  std::array<uint8_t, TuneTrailerHeaderBytes> header{};
+  uint32_t got = 0;
+  if (files.Read(handle, header.data(), header.size(), &got) != platform::DosError::None ||
+      got != header.size()) {
+    return;
+  }
+  const std::optional<TuneTrailerHeader> fields = ParseTuneTrailerHeader(header);
+  if (!fields) return;
+  if (files.Read(handle, trailerTune.data(), fields->moduleBytes, &got) !=
+          platform::DosError::None ||
+      !TuneMatchesHeader(*fields, {trailerTune.data(), got})) {
+    return;
+  }
+  trailerTuneBytes = got;
+}
+
+const uint8_t* ChosenTune() {
+  return trailerTuneBytes != 0 ? trailerTune.data() : MusicModule;
+}
+
+size_t TuneBytes(const uint8_t* module) {
+  return module == trailerTune.data() && trailerTuneBytes != 0 ? trailerTuneBytes
+                                                               : MusicModuleBytes;
 }
 
 }  // namespace kelvaro

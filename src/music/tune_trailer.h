@@ -10,9 +10,11 @@
 #include <span>
 #include <vector>
 
+#include "intro/data_file.h"
+
 namespace kelvaro {
 
-constexpr uint32_t TuneTrailerOffset = 61344 + 85217;  // the end of the asset block
+constexpr uint32_t TuneTrailerOffset = DataFileBytes;  // the end of the asset block
 constexpr std::array<uint8_t, 8> TuneTrailerMagic = {'K', 'L', 'V', 'T', 'U', 'N', 'E', '1'};
 constexpr size_t TuneTrailerHeaderBytes = 16;  // magic, length and CRC-32, both little-endian
 // The largest HSC-Tracker module: instruments, order list and 50 patterns.
@@ -34,5 +36,13 @@ bool TuneMatchesHeader(const TuneTrailerHeader& header, std::span<const uint8_t>
 // The module within everything the file holds from TuneTrailerOffset on, when it checks out;
 // bytes after the module are ignored.
 std::optional<std::span<const uint8_t>> FindTrailerTune(std::span<const uint8_t> trailer);
+
+// Reads the trailer from an open data file positioned at its end of the asset block; keeps the
+// module when it checks out, and otherwise goes back to the built-in tune. Never fails.
+void LoadTrailerTune(int handle);
+// The tune to play: the data file's own after a LoadTrailerTune that found one, else
+// MusicModule; and the size of the one given.
+const uint8_t* ChosenTune();
+size_t TuneBytes(const uint8_t* module);
 
 }  // namespace kelvaro

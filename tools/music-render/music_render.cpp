@@ -2,12 +2,15 @@
 //
 // Usage: music-render [--only CHANNELS] OUT.wav [SECONDS [FADE_AT_SECONDS [STOP_AT_SECONDS]]]
 // --only 0,4 keeps the keys of channels 0 and 4 and mutes the others, to hear one part alone.
+// The tune is the one of kelvaro.exe in the current directory when it holds one, as the intro
+// plays it, else the built-in tune.
 #include <adplug/nemuopl.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "music/music.h"
+#include "music/tune_trailer.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
 
@@ -40,6 +44,19 @@ class MutingOpl : public Copl {
   CNemuopl opl_;
   std::set<int> kept_;
 };
+
+// The data file's own tune, or the built-in one.
+std::vector<uint8_t> ChooseTune() {
+  std::ifstream in("kelvaro.exe", std::ios::binary);
+  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  if (bytes.size() > TuneTrailerOffset) {
+    if (const auto tune = FindTrailerTune(std::span(bytes).subspan(TuneTrailerOffset))) {
+      std::fprintf(stderr, "music-render: the tune of kelvaro.exe (%zu bytes)\n", tune->size());
+      return {tune->begin(), tune->end()};
+    }
+  }
+  return {MusicModule, MusicModule + MusicModuleBytes};
+}
 
 }  // namespace
 }  // namespace kelvaro
@@ -73,7 +90,8 @@ int main(int argc, char** argv) {
                    : std::make_unique<platform::MusicEngine>(muting, Rate);
   platform::MusicEngine& engine = *owned;
   platform::TickedRenderer renderer(engine);
-  engine.Start(MusicModule, MusicModuleBytes, false, false);
+  const std::vector<uint8_t> tune = ChooseTune();
+  engine.Start(tune.data(), tune.size(), false, false);
   std::vector<int16_t> samples(frames * 2);
   constexpr size_t Block = 1024;  // as the audio device asks for it
   for (size_t at = 0; at < frames; at += Block) {

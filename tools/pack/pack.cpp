@@ -12,7 +12,11 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <span>
 #include <stdexcept>
+
+#include "music/tune_trailer.h"
+#include "platform/adplug/module_check.h"
 
 namespace kelvaro::pack {
 namespace {
@@ -27,10 +31,12 @@ constexpr char HeaderText[] =
 static_assert(sizeof HeaderText < AssetOffset);
 
 constexpr const char* Usage =
-    "usage: kelvaro-pack LOGO.png BACKGROUND.png -o kelvaro.exe\n"
+    "usage: kelvaro-pack LOGO.png BACKGROUND.png [--music TUNE.hsc] -o kelvaro.exe\n"
     "       kelvaro-pack --unpack kelvaro.exe DIR\n"
     "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
-    "the background picture 320x200; PNG files of any colour type.\n";
+    "the background picture 320x200; PNG files of any colour type. The tune is an\n"
+    "HSC-Tracker module; without one the intro plays its own. --unpack writes logo.png,\n"
+    "background.png and, when the data file has a tune, music.hsc.\n";
 
 std::array<Rgba, 256> PaddedPalette(const Picture& picture) {
   std::array<Rgba, 256> palette;
@@ -322,24 +328,40 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
 
 namespace {
 
-int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& output,
-         std::ostream& out) {
+int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& musicPath,
+         const std::string& output, std::ostream& out) {
+  std::vector<uint8_t> tune;
+  if (!musicPath.empty()) {
+    tune = ReadWholeFile(musicPath);
+    // As the player will read it, before anything is written.
+    if (const std::string problem = platform::CheckHscModule(tune); !problem.empty()) {
+      throw PackError(musicPath + ": " + problem);
+    }
+  }
   const RequiredSize logoSize{LogoSize, LogoSize, "the logo"};
   const RequiredSize pictureSize{ScreenWidth, ScreenHeight, "the background picture"};
   const Picture logo = ReadPng(logoPath, &logoSize);
   const Picture picture = ReadPng(picturePath, &pictureSize);
   PaletteSource source;
   const Assets assets = BuildAssets(logo, picture, &source);
-  WriteFileAtomically(output, EncodeDataFile(assets));
+  std::vector<uint8_t> dataFile = EncodeDataFile(assets);
+  if (!tune.empty()) {
+    const std::vector<uint8_t> trailer = EncodeTuneTrailer(tune);
+    dataFile.insert(dataFile.end(), trailer.begin(), trailer.end());
+  }
+  WriteFileAtomically(output, dataFile);
   const char* how = source == PaletteSource::Shared  ? "their shared palette"
                     : source == PaletteSource::Exact ? "the colours they use"
                                                      : "a palette quantised to 255 colours";
-  out << output << ": logo and background picture packed with " << how << "\n";
+  out << output << ": logo and background picture packed with " << how
+      << (tune.empty() ? "" : ", and the tune " + musicPath) << "\n";
   return 0;
 }
 
 int Unpack(const std::string& dataFile, const std::string& directory, std::ostream& out) {
-  const Assets assets = DecodeDataFile(ReadWholeFile(dataFile), dataFile);
+  const std::vector<uint8_t> bytes = ReadWholeFile(dataFile);
+  const Assets assets = DecodeDataFile(bytes, dataFile);
+  const auto tune = FindTrailerTune(std::span(bytes).subspan(DataFileBytes));
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) throw PackError(directory + ": cannot create the directory: " + error.message());
@@ -347,7 +369,13 @@ int Unpack(const std::string& dataFile, const std::string& directory, std::ostre
   const std::string picturePath = (std::filesystem::path(directory) / "background.png").string();
   WriteFileAtomically(logoPath, EncodeLogoPng(assets));
   WriteFileAtomically(picturePath, EncodePicturePng(assets));
-  out << logoPath << ", " << picturePath << ": unpacked from " << dataFile << "\n";
+  out << logoPath << ", " << picturePath;
+  if (tune) {
+    const std::string musicPath = (std::filesystem::path(directory) / "music.hsc").string();
+    WriteFileAtomically(musicPath, {tune->begin(), tune->end()});
+    out << ", " << musicPath;
+  }
+  out << ": unpacked from " << dataFile << "\n";
   return 0;
 }
 
@@ -368,11 +396,14 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return Unpack(args[1], args[2], out);
     }
     std::vector<std::string> inputs;
-    std::string output;
+    std::string output, music;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "-o") {
         if (i + 1 == args.size()) return usageError("-o needs the name of the output file");
         output = args[++i];
+      } else if (args[i] == "--music") {
+        if (i + 1 == args.size()) return usageError("--music needs the tune's file");
+        music = args[++i];
       } else if (args[i].size() > 1 && args[i][0] == '-') {
         return usageError("unknown option " + args[i]);
       } else {
@@ -381,7 +412,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (inputs.size() != 2) return usageError("give the logo and the background picture");
     if (output.empty()) return usageError("give the output file with -o");
-    return Pack(inputs[0], inputs[1], output, out);
+    return Pack(inputs[0], inputs[1], music, output, out);
   } catch (const PackError& error) {
     err << "kelvaro-pack: " << error.what() << "\n";
     return 2;

@@ -1,0 +1,128 @@
+// kelvaro-pack --music: a tune of the test's own into the data file and back out unchanged, and
+// every module the player could not play refused before anything is written.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "music/tune_trailer.h"
+#include "pack_fixture.h"
+
+namespace kelvaro {
+namespace {
+
+using pack_testing::Outcome;
+using pack_testing::Pack;
+using pack_testing::ReadBytes;
+using pack_testing::TempDir;
+using pack_testing::WriteBytes;
+
+constexpr const char* Score =
+    "instrument 0 sine\n"
+    "  modulator mult=1 level=63\n"
+    "  carrier   mult=1 level=0 attack=15 decay=0 sustain=0 release=15 hold=1\n"
+    "channel 0 tone\n"
+    "pattern 0 rising\n"
+    "  tone C4 (.)15 E4 (.)15 G4 (.)15 C5 (.)15\n"
+    "order 0\n";
+
+struct Fixture {
+  TempDir dir;
+  std::string logo = dir / "logo.png", picture = dir / "bg.png", tune = dir / "tune.hsc",
+              out = dir / "kelvaro.exe";
+  Fixture() {
+    WriteBytes(logo, pack_testing::RgbaPng(143, 143, std::vector<pack::Rgba>(143 * 143)));
+    WriteBytes(picture, pack_testing::RgbaPng(320, 200, std::vector<pack::Rgba>(320 * 200)));
+    std::ofstream(dir / "tune.score") << Score;
+    const std::string command = testing_support::ShellQuote(HSC_COMPOSE) + " " +
+                                testing_support::ShellQuote(dir / "tune.score") + " " +
+                                testing_support::ShellQuote(dir / "tune.cpp") + " " +
+                                testing_support::ShellQuote(tune);
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+};
+
+TEST(PackMusic, TheTuneGoesInAfterTheBlockAndComesOutByteForByte) {
+  Fixture f;
+  const Outcome packed = Pack({f.logo, f.picture, "--music", f.tune, "-o", f.out});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const std::vector<uint8_t> module = ReadBytes(f.tune);
+  const std::vector<uint8_t> file = ReadBytes(f.out);
+  ASSERT_EQ(file.size(), DataFileBytes + 16 + module.size());
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + DataFileBytes, file.end()),
+            EncodeTuneTrailer(module));
+
+  const Outcome unpacked = Pack({"--unpack", f.out, f.dir / "out"});
+  ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+  EXPECT_EQ(ReadBytes(f.dir / "out/music.hsc"), module);
+  // And packed again from what came out, the same file.
+  const Outcome again = Pack({f.dir / "out/logo.png", f.dir / "out/background.png", "--music",
+                              f.dir / "out/music.hsc", "-o", f.dir / "again.exe"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadBytes(f.dir / "again.exe"), file);
+}
+
+TEST(PackMusic, UnpackWritesNoTuneWhenTheFileHasNone) {
+  Fixture f;
+  ASSERT_EQ(Pack({f.logo, f.picture, "-o", f.out}).status, 0);
+  ASSERT_EQ(ReadBytes(f.out).size(), DataFileBytes);
+  ASSERT_EQ(Pack({"--unpack", f.out, f.dir / "out"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(f.dir / "out/music.hsc"));
+}
+
+TEST(PackMusic, EachBadModuleGetsOneMessageStatus2AndLeavesTheOldFile) {
+  const auto changed = [](std::function<void(std::vector<uint8_t>&)> change) {
+    return [=](const std::string& tunePath, const std::string& pngPath) {
+      std::vector<uint8_t> module = ReadBytes(tunePath);
+      (void)pngPath;
+      change(module);
+      return module;
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<std::vector<uint8_t>(const std::string&, const std::string&)> make;
+    std::string message;  // after "kelvaro-pack: DIR/bad.hsc: "
+  } cases[] = {
+      {"too short", changed([](auto& m) { m.resize(2000); }),
+       "too short for an HSC-Tracker module: 2000 bytes"},
+      {"too long", changed([](auto& m) { m.resize(60000); }),
+       "too long for an HSC-Tracker module: 60000 bytes"},
+      {"its last pattern truncated", changed([](auto& m) { m.resize(m.size() - 100); }),
+       "pattern 11 is cut short: 15311 bytes"},
+      {"not HSC but a picture",
+       [](const std::string&, const std::string& png) { return ReadBytes(png); },
+       "too short for an HSC-Tracker module"},
+      {"an order list that plays a missing pattern", changed([](auto& m) { m[128 * 12 + 1] = 30; }),
+       "order position 1 plays pattern 30, but the module holds only 12 patterns"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    WriteBytes(f.dir / "bad.hsc", c.make(f.tune, f.picture));
+    WriteBytes(f.out, {'o', 'l', 'd'});
+    const auto before = f.dir.Names();
+    const Outcome outcome = Pack({f.logo, f.picture, "--music", f.dir / "bad.hsc", "-o", f.out});
+    EXPECT_EQ(outcome.status, 2);
+    const std::string prefix = "kelvaro-pack: " + (f.dir / "bad.hsc") + ": " + c.message;
+    EXPECT_EQ(outcome.err.substr(0, prefix.size()), prefix) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << "one message";
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(f.dir.Names(), before) << "nothing written";
+    EXPECT_EQ(ReadBytes(f.out), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  }
+  Fixture f;
+  const Outcome missing = Pack({f.logo, f.picture, "--music", f.dir / "none.hsc", "-o", f.out});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "kelvaro-pack: " + (f.dir / "none.hsc") + ": cannot open: No such file or directory\n");
+  const Outcome noName = Pack({f.logo, f.picture, "-o", f.out, "--music"});
+  EXPECT_EQ(noName.status, 2);
+  EXPECT_NE(noName.err.find("--music needs the tune's file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kelvaro
