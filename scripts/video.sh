@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the intro and records a video of it:
-#   scripts/video.sh [FILE.mp4] [more kelvaro-record options]
+#   scripts/video.sh [FILE.mp4, .mkv, .webm or .gif: the extension picks the format] [options]
 # FILE defaults to kelvaro.mp4 in the current directory.
 set -euo pipefail
 out="$(realpath -m "${1:-kelvaro.mp4}")"

@@ -1,10 +1,13 @@
 // kelvaro-record run as a user or a script runs it.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "record_fixture.h"
 
@@ -35,6 +38,8 @@ TEST(RecordProgram, BadOptionsStopBeforeAnythingRuns) {
       {"--text t.txt --verbose", "", "kelvaro-record: unknown option '--verbose'"},
       {"--text t.txt --video v.mp4", "PATH=/nonexistent", "--video needs the ffmpeg program"},
       {"--text t.txt --wav no/such/folder/s.wav", "", "--wav: there is no folder no/such/folder"},
+      {"--text t.txt --video v.avi", "",
+       "--video: v.avi: the name must end in .mp4, .mkv, .webm or .gif"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -77,7 +82,7 @@ TEST(RecordProgram, SummarisesANormalRunOnOneLine) {
 std::string Probe(const std::string& path) {
   const std::string command =
       "ffprobe -v error -show_entries stream=codec_type,codec_name,width,height,r_frame_rate,"
-      "sample_rate,duration -of default=noprint_wrappers=1 '" +
+      "sample_rate,duration:format=duration -of default=noprint_wrappers=1 '" +
       path + "'";
   FILE* pipe = popen(command.c_str(), "r");
   std::string out;
@@ -95,24 +100,107 @@ double Field(const std::string& text, const std::string& key, size_t from = 0) {
   return at == std::string::npos ? -1 : std::atof(text.c_str() + at + key.size() + 1);
 }
 
-TEST(RecordProgram, VideoIsH264AtFourToThreeWithAacOfTheTimelinesLength) {
+// The decoded RGB frames of a video from `fromEnd` seconds before its end, one after another.
+std::vector<uint8_t> DecodeTail(const std::string& path, double fromEnd, const ScratchDir& dir) {
+  const std::string out = dir / "tail.rgb";
+  const std::string command = "ffmpeg -v error -nostdin -y -sseof -" + std::to_string(fromEnd) +
+                              " -i '" + path + "' -f rawvideo -pix_fmt rgb24 '" + out + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return ReadBytes(out);
+}
+
+std::vector<uint8_t> ReadRgbPng(const std::string& path, int* width, int* height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  *width = static_cast<int>(image.width);
+  *height = static_cast<int>(image.height);
+  return pixels;
+}
+
+struct VideoCase {
+  const char* name;
+  const char* video;
+  const char* audio;  // empty: no sound
+  int width;
+  const char* rate;
+};
+
+void PrintTo(const VideoCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class RecordVideo : public testing::TestWithParam<VideoCase> {};
+
+// Each format: its codecs, frame rate and length as ffprobe sees them, and its last frame, read
+// back with ffmpeg, showing the credits as the 720x400 text frame does, stretched to 4:3.
+TEST_P(RecordVideo, HasItsCodecsFrameRateLengthAndTheCreditsAtTheEnd) {
+  const VideoCase& c = GetParam();
   ScratchDir dir;
-  const Outcome outcome = RunProgram(dir, "--escape-at 30 --video out.mp4");
+  const Outcome outcome =
+      RunProgram(dir, std::string("--escape-at 30 --png png --video ") + c.name);
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  const std::string probe = Probe(dir / "out.mp4");
+  const std::string probe = Probe(dir / c.name);
   const size_t video = probe.find("codec_type=video");
   const size_t audio = probe.find("codec_type=audio");
   ASSERT_NE(video, std::string::npos) << probe;
-  ASSERT_NE(audio, std::string::npos) << probe;
-  EXPECT_NE(probe.find("codec_name=h264"), std::string::npos) << probe;
-  EXPECT_NE(probe.find("codec_name=aac"), std::string::npos) << probe;
-  EXPECT_EQ(Field(probe, "width") * 3, Field(probe, "height") * 4) << probe;
-  EXPECT_NE(probe.find("r_frame_rate=70/1"), std::string::npos) << probe;
+  EXPECT_EQ(audio != std::string::npos, *c.audio != '\0') << probe;
+  EXPECT_NE(probe.find(std::string("codec_name=") + c.video), std::string::npos) << probe;
+  if (*c.audio) {
+    EXPECT_NE(probe.find(std::string("codec_name=") + c.audio), std::string::npos) << probe;
+  }
+  const int width = static_cast<int>(Field(probe, "width"));
+  const int height = static_cast<int>(Field(probe, "height"));
+  EXPECT_EQ(width, c.width) << probe;
+  EXPECT_EQ(width * 3, height * 4) << probe;
+  EXPECT_NE(probe.find(std::string("r_frame_rate=") + c.rate), std::string::npos) << probe;
   const double timeline = Field(outcome.err, "timeline");
   ASSERT_GT(timeline, 30.0 / 70) << outcome.err;
-  EXPECT_NEAR(Field(probe, "duration", video), timeline, 1.0 / 70) << probe;
-  EXPECT_NEAR(Field(probe, "duration", audio), timeline, 0.03) << probe;
+  // The file's length, sound included: the codecs' own padding is a few hundredths.
+  EXPECT_NEAR(Field(probe, "duration", probe.rfind("duration=")), timeline, 0.05) << probe;
+
+  std::string last;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "png")) {
+    last = std::max(last, entry.path().string());
+  }
+  int textWidth = 0, textHeight = 0;
+  const std::vector<uint8_t> text = ReadRgbPng(last, &textWidth, &textHeight);
+  ASSERT_EQ(textWidth, 720);
+  ASSERT_EQ(textHeight, 400);
+  const std::vector<uint8_t> tail = DecodeTail(dir / c.name, 0.2, dir);
+  const size_t frameBytes = static_cast<size_t>(width) * height * 3;
+  ASSERT_GE(tail.size(), frameBytes);
+  ASSERT_EQ(tail.size() % frameBytes, 0u);
+  const uint8_t* shown = tail.data() + tail.size() - frameBytes;
+  double error = 0, lit = 0, unlit = 0;
+  size_t litCount = 0, unlitCount = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t* want =
+          &text[(static_cast<size_t>(y * 400 / height) * 720 + x * 720 / width) * 3];
+      const uint8_t* got = shown + (static_cast<size_t>(y) * width + x) * 3;
+      for (int k = 0; k < 3; ++k) error += std::abs(want[k] - got[k]);
+      const bool glyph = want[0] + want[1] + want[2] > 0;
+      (glyph ? lit : unlit) += got[0] + got[1] + got[2];
+      ++(glyph ? litCount : unlitCount);
+    }
+  }
+  ASSERT_GT(litCount, 1000u) << "the credit lines are lit";
+  EXPECT_LT(error / static_cast<double>(frameBytes), 3.0) << "mean error per component";
+  EXPECT_GT(lit / litCount - unlit / unlitCount, 80.0) << "the glyphs' strokes stand out";
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
+                         testing::Values(VideoCase{"out.mp4", "h264", "aac", 960, "70/1"},
+                                         VideoCase{"out.mkv", "h264", "aac", 960, "70/1"},
+                                         VideoCase{"out.webm", "vp9", "opus", 960, "70/1"},
+                                         VideoCase{"out.gif", "gif", "", 640, "35/1"}),
+                         [](const testing::TestParamInfo<VideoCase>& info) {
+                           return std::string(info.param.name).substr(4);
+                         });
 
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "pc/vga.h"
+#include "platform/vga_text/psf_font.h"
+#include "platform/vga_text/text_raster.h"
 #include "record_fixture.h"
 #include "state.h"
 #include "text_render.h"
@@ -192,22 +194,52 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
     }
     EXPECT_EQ(wrong, 0u);
   }
-  // The last stretch of the run is in text mode: the text screen as it stood then.
+  // The last stretch of the run is in text mode: the text screen as it stood then, 720x400.
   char last[64];
   std::snprintf(last, sizeof last, "png/frame-%06d.png",
                 static_cast<int>(result.timelineFrames - 1));
   int width = 0, height = 0;
   const std::vector<uint8_t> rgb = ReadPngRgb(dir / last, &width, &height);
-  ASSERT_EQ(rgb.size(), 192000u);
+  ASSERT_EQ(width, 720);
+  ASSERT_EQ(height, 400);
   const pc::TextScreen text = LastTextScreen(dir.DataFile(), 20);
-  std::vector<uint8_t> indices(FrameBytes);
+  std::vector<uint8_t> indices(720 * 400);
   record::Rgb8Palette colours{};
   record::RenderTextScreen(text, indices.data(), colours);
   size_t wrong = 0;
-  for (size_t i = 0; i < FrameBytes; ++i) {
+  for (size_t i = 0; i < indices.size(); ++i) {
     for (int c = 0; c < 3; ++c) wrong += rgb[i * 3 + c] != colours[indices[i] * 3 + c];
   }
   EXPECT_EQ(wrong, 0u);
+
+  // The credit lines stand there in the VGA font's glyphs: a few cells, pixel by pixel.
+  const platform::PsfFont font = platform::LoadPsfFont(platform::VgaFontPath);
+  int creditRow = 0;
+  for (int row = 1; row <= 25 && creditRow == 0; ++row) {
+    if (text.RowText(row).find("Brannoch") != std::string::npos) creditRow = row;
+  }
+  ASSERT_NE(creditRow, 0) << "the credits are on the screen";
+  const std::string line = text.RowText(creditRow);
+  size_t glyphCells = 0;
+  for (size_t column = 0; column < line.size() && glyphCells < 6; ++column) {
+    if (line[column] == ' ') continue;
+    ++glyphCells;
+    const pc::TextCell& cell = text.Cell(static_cast<int>(column) + 1, creditRow);
+    const uint32_t glyph = *font.GlyphFor(static_cast<unsigned char>(cell.character));
+    size_t lit = 0, mismatched = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 9; ++x) {
+        const bool on = x < 8 && font.Lit(glyph, x, y);
+        const uint8_t index = on ? cell.attribute & 0x0F : cell.attribute >> 4;
+        const size_t at = ((creditRow - 1) * 16 + y) * 720 + column * 9 + x;
+        lit += on;
+        for (int c = 0; c < 3; ++c) mismatched += rgb[at * 3 + c] != colours[index * 3 + c];
+      }
+    }
+    EXPECT_GT(lit, 10u) << "'" << cell.character << "' has a glyph";
+    EXPECT_EQ(mismatched, 0u) << "'" << cell.character << "' in column " << column + 1;
+  }
+  EXPECT_EQ(glyphCells, 6u);
 }
 
 uint32_t Le32(const std::vector<uint8_t>& bytes, size_t at) {

@@ -145,10 +145,13 @@ Nothing is written unless asked for.
   --only LIST          with --frames-dir: only these loop frames (comma-separated indices).
   --png DIR            one PNG per frame of the 70 fps timeline, DIR/frame-NNNNNN.png (the
                        timeline frame index), 320x200, colours as the display shows them;
-                       in text mode, the text screen in cells of 4x8 pixels.
+                       in text mode 720x400, the text screen in the VGA font's 9x16 cells.
   --wav FILE           the sound of the whole run, 44100 Hz 16-bit PCM stereo.
-  --video FILE         an MP4 of the whole run, H.264 960x720 (4:3) at 70 fps and AAC, made by
-                       the ffmpeg program, which must be on PATH.
+  --video FILE         a video of the whole run, both modes scaled to one 4:3 frame, made by
+                       the ffmpeg program, which must be on PATH. The name's extension picks
+                       the format: .mp4 (H.264 and AAC) or .mkv (the same in Matroska),
+                       960x720 at 70 fps; .webm (VP9 and Opus), 960x720 at 70 fps; .gif
+                       (its palette built for the clip, no sound), 640x480 at 35 fps.
   --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
   --help               this text.
 

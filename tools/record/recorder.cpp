@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -15,11 +16,13 @@
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/posix/data_file_lookup.h"
+#include "platform/vga_text/text_raster.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "state.h"
 #include "text_render.h"
 #include "video_encoder.h"
+#include "video_format.h"
 #include "wav_file.h"
 
 namespace kelvaro::record {
@@ -29,6 +32,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t ScreenBytes = FrameBytes;
+constexpr size_t LargestScreenBytes = TextFrameWidth * TextFrameHeight;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
@@ -51,22 +55,55 @@ uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;
 }
 
-// The screen as the display shows it: in the graphics mode, indices through the pixel mask and
-// colours scaled to 8 bits; in text mode, the text screen.
-void Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
+struct Size {
+  int width, height;
+};
+
+// The screen as the display shows it: in the graphics mode, 320x200 indices through the pixel
+// mask and colours scaled to 8 bits; in text mode, the text screen at 720x400.
+Size Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
   auto& vga = vm.vga();
   if (vga.Mode() != pc::VideoMode::Graphics320x200x256) {
     RenderTextScreen(vm.text(), indices.data(), colours);
-    return;
+    return {TextFrameWidth, TextFrameHeight};
   }
   const uint8_t mask = vga.Dac().PixelMask();
   const uint8_t* screen = vga.ScreenMemory();
   for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
   const auto& table = vga.Dac().Table();
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
+  return {320, 200};
 }
 
-// Holds the sound track and the picture-only video until they are muxed.
+// Both modes fill the same 4:3 frame, as a monitor showed them: nearest pixels, in colour.
+class FrameScaler {
+ public:
+  FrameScaler(int width, int height) : width_(width), height_(height), columns_(width) {}
+  void Scale(const std::vector<uint8_t>& indices, Size from, const Rgb8Palette& colours,
+             std::vector<uint8_t>& rgb) {
+    if (from.width != from_.width) {
+      for (int x = 0; x < width_; ++x) columns_[x] = x * from.width / width_;
+    }
+    from_ = from;
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* row = &indices[static_cast<size_t>(y * from.height / height_) * from.width];
+      uint8_t* out = &rgb[static_cast<size_t>(y) * width_ * 3];
+      for (int x = 0; x < width_; ++x, out += 3) {
+        const uint8_t* colour = &colours[row[columns_[x]] * 3];
+        out[0] = colour[0];
+        out[1] = colour[1];
+        out[2] = colour[2];
+      }
+    }
+  }
+
+ private:
+  int width_, height_;
+  Size from_{0, 0};
+  std::vector<int> columns_;
+};
+
+// Holds the sound track, the picture-only video and the palette until the file is finished.
 class TempDir : public tools::TempDir {
  public:
   TempDir() : tools::TempDir("kelvaro-record") {}
@@ -131,11 +168,24 @@ std::string Prepare(const Options& options) {
   if (problem.empty() && !options.textFile.empty()) {
     problem = CheckFileTarget("--text", options.textFile);
   }
+  if (problem.empty() && !options.videoFile.empty() && !VideoFormatFor(options.videoFile)) {
+    problem = "--video: " + options.videoFile + ": the name must end in " + KnownVideoExtensions();
+  }
   if (problem.empty() && !options.videoFile.empty()) {
     problem = CheckFileTarget("--video", options.videoFile);
     if (problem.empty() && FindProgram("ffmpeg").empty()) {
       problem =
           "--video needs the ffmpeg program, which is not on PATH (Debian: apt-get install ffmpeg)";
+    }
+  }
+  if (problem.empty() && (!options.pngDir.empty() || !options.videoFile.empty())) {
+    try {
+      platform::SystemCharacterSet();
+    } catch (const std::runtime_error& error) {
+      problem = std::string(
+                    "text mode needs the VGA console font (Debian: apt-get install "
+                    "console-setup-linux): ") +
+                error.what();
     }
   }
   return problem;
@@ -198,27 +248,29 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   // Pictures: every timeline frame that falls in a stretch of time shows the screen as it
   // stands when the stretch begins.
   std::unique_ptr<VideoEncoder> video;
-  const std::string videoOnlyPath = temp ? temp->File("picture.mp4") : "";
+  const std::optional<VideoFormat> format =
+      wantVideo ? VideoFormatFor(options.videoFile) : std::nullopt;
+  if (wantVideo && !format) throw std::runtime_error("--video: no format for " + options.videoFile);
+  const std::string picturePath = temp ? temp->File(PictureFileName) : "";
   const std::string ffmpeg = wantVideo ? FindProgram("ffmpeg") : "";
   int64_t nextTimelineFrame = 0;
-  std::vector<uint8_t> indices(ScreenBytes);
-  std::vector<uint8_t> rgb(ScreenBytes * 3);
+  std::vector<uint8_t> indices(LargestScreenBytes);
+  std::vector<uint8_t> rgb(format ? static_cast<size_t>(format->width) * format->height * 3 : 0);
+  FrameScaler scaler(format ? format->width : 0, format ? format->height : 0);
   Rgb8Palette colours{};
   vm.onTimePassing = [&](int64_t untilNs) {
     if (wantSound) renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
     const int64_t end = TimelineFrameAt(untilNs);
     if (end > nextTimelineFrame && (wantVideo || !options.pngDir.empty())) {
-      Snapshot(vm, indices, colours);
+      const Size shown = Snapshot(vm, indices, colours);
       if (wantVideo) {
-        for (size_t i = 0; i < ScreenBytes; ++i) {
-          std::copy_n(&colours[indices[i] * 3], 3, &rgb[i * 3]);
-        }
-        if (!video) video = std::make_unique<VideoEncoder>(ffmpeg, videoOnlyPath);
+        scaler.Scale(indices, shown, colours, rgb);
+        if (!video) video = std::make_unique<VideoEncoder>(ffmpeg, *format, picturePath);
       }
       for (int64_t frame = nextTimelineFrame; frame < end; ++frame) {
         if (!options.pngDir.empty()) {
-          WritePalettedPng(FrameName(options.pngDir, frame, "png"), indices.data(), 320, 200,
-                           colours);
+          WritePalettedPng(FrameName(options.pngDir, frame, "png"), indices.data(), shown.width,
+                           shown.height, colours);
         }
         if (video) video->WriteFrame(rgb.data());
       }
@@ -253,7 +305,10 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   }
   if (video) {
     video->Finish();
-    MuxVideo(ffmpeg, videoOnlyPath, wavPath, options.videoFile);
+    for (const auto& run : FinishingRuns(*format, picturePath, wavPath, temp->File(PaletteFileName),
+                                         options.videoFile)) {
+      RunFfmpeg(ffmpeg, run, options.videoFile);
+    }
   } else if (wantVideo) {
     result.notes.push_back("no video written: the run ended before anything was shown");
   }

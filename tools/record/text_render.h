@@ -1,4 +1,4 @@
-// The text screen as the display shows it, at the recorder's 320x200: 4x8 pixel cells.
+// The text screen as the VGA shows it: 80x25 cells of 9x16 pixels in a VGA console font.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,10 @@
 
 namespace kelvaro::record {
 
-// Draws every cell (its character in the foreground colour on the background colour) into
-// 320x200 indices; colours gets the 16 colours of the text palette, the rest black.
-void RenderTextScreen(const pc::TextScreen& screen, uint8_t* indices, Rgb8Palette& colours);
+constexpr int TextFrameWidth = 720, TextFrameHeight = 400;
 
-// The 3x6 glyph of a character, one row a byte (bit 2 the left pixel); characters without a
-// glyph of their own show as a filled block.
-const uint8_t* GlyphRows(char character);
+// Draws every cell into TextFrameWidth x TextFrameHeight indices; colours gets the 16 colours
+// of the text mode, the rest black. Throws std::runtime_error when the font cannot be read.
+void RenderTextScreen(const pc::TextScreen& screen, uint8_t* indices, Rgb8Palette& colours);
 
 }  // namespace kelvaro::record

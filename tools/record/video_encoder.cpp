@@ -68,20 +68,14 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-VideoEncoder::VideoEncoder(const std::string& ffmpeg, const std::string& videoOnlyPath)
-    : ffmpeg_(ffmpeg) {
+VideoEncoder::VideoEncoder(const std::string& ffmpeg, const VideoFormat& format,
+                           const std::string& picturePath)
+    : ffmpeg_(ffmpeg), frameBytes_(static_cast<size_t>(format.width) * format.height * 3) {
   // A dead ffmpeg must show up as a failed write, not end this process.
   std::signal(SIGPIPE, SIG_IGN);
-  // Nearest neighbour keeps the pixels sharp; 960x720 shows the mode's 4:3 picture.
-  // clang-format off
-  child_ = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-y",
-                  "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", "320x200",
-                  "-framerate", "70", "-i", "pipe:0",
-                  "-vf", "scale=960:720:flags=neighbor",
-                  "-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p",
-                  "-an", "file:" + videoOnlyPath},
-                 &pipe_);
-  // clang-format on
+  std::vector<std::string> args = PicturePassArguments(format, picturePath);
+  args.insert(args.begin(), ffmpeg);
+  child_ = Spawn(args, &pipe_);
 }
 
 VideoEncoder::~VideoEncoder() {
@@ -90,7 +84,7 @@ VideoEncoder::~VideoEncoder() {
 }
 
 void VideoEncoder::WriteFrame(const uint8_t* rgb) {
-  size_t left = static_cast<size_t>(Width) * Height * 3;
+  size_t left = frameBytes_;
   while (left > 0) {
     const ssize_t written = write(pipe_, rgb, left);
     if (written < 0 && errno == EINTR) continue;
@@ -110,18 +104,12 @@ void VideoEncoder::Finish() {
   if (!ok) throw std::runtime_error("ffmpeg could not encode the video (see its message above)");
 }
 
-void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
-              const std::string& wavPath, const std::string& outputPath) {
-  // clang-format off
-  const pid_t child = Spawn({ffmpeg, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                             "-i", "file:" + videoOnlyPath, "-i", "file:" + wavPath,
-                             "-map", "0:v", "-map", "1:a", "-c:v", "copy",
-                             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
-                             "file:" + outputPath},
-                            nullptr);
-  // clang-format on
-  if (!Succeeded(child)) {
-    throw std::runtime_error("ffmpeg could not write " + outputPath + " (see its message above)");
+void RunFfmpeg(const std::string& ffmpeg, const std::vector<std::string>& args,
+               const std::string& target) {
+  std::vector<std::string> command = args;
+  command.insert(command.begin(), ffmpeg);
+  if (!Succeeded(Spawn(command, nullptr))) {
+    throw std::runtime_error("ffmpeg could not write " + target + " (see its message above)");
   }
 }
 

@@ -1,4 +1,4 @@
-// The video: frames piped to the ffmpeg program, then muxed with the finished sound track.
+// The video: frames piped to the ffmpeg program, then the runs that finish the file.
 #pragma once
 
 #include <sys/types.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "state.h"
+#include "video_format.h"
 
 namespace kelvaro::record {
 
@@ -15,27 +15,28 @@ std::string FindProgram(const std::string& name);
 
 class VideoEncoder {
  public:
-  static constexpr int Width = ScreenWidth, Height = ScreenHeight, FramesPerSecond = 70;
-
-  // Starts ffmpeg encoding the picture to videoOnlyPath; throws std::runtime_error.
-  VideoEncoder(const std::string& ffmpeg, const std::string& videoOnlyPath);
+  // Starts ffmpeg's picture pass for the format into picturePath; throws std::runtime_error.
+  VideoEncoder(const std::string& ffmpeg, const VideoFormat& format,
+               const std::string& picturePath);
   ~VideoEncoder();
   VideoEncoder(const VideoEncoder&) = delete;
   VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-  void WriteFrame(const uint8_t* rgb);  // Width * Height * 3 bytes
+  void WriteFrame(const uint8_t* rgb);  // the format's width * height * 3 bytes
   void Finish();                        // throws when ffmpeg failed
   int64_t Frames() const { return frames_; }
 
  private:
   std::string ffmpeg_;
+  size_t frameBytes_;
   pid_t child_ = -1;
   int pipe_ = -1;
   int64_t frames_ = 0;
 };
 
-// Runs ffmpeg to join the picture with the sound (AAC) into outputPath; throws on failure.
-void MuxVideo(const std::string& ffmpeg, const std::string& videoOnlyPath,
-              const std::string& wavPath, const std::string& outputPath);
+// Runs ffmpeg with args (after the program name) to its end; throws naming `target` when it
+// fails.
+void RunFfmpeg(const std::string& ffmpeg, const std::vector<std::string>& args,
+               const std::string& target);
 
 }  // namespace kelvaro::record

@@ -73,7 +73,7 @@ std::vector<std::string> PicturePassArguments(const VideoFormat& format,
              "1",    "-crf",       "30",        "-b:v",     "0",         "-pix_fmt", "yuv420p"};
   } else {
     // Lossless, so that the palette pass sees the colours as they were drawn.
-    codec = {"-c:v", "ffv1", "-pix_fmt", "bgr0"};
+    codec = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast"};
   }
   args.insert(args.end(), codec.begin(), codec.end());
   args.insert(args.end(), {"-an", "-f", "matroska", File(picturePath)});

@@ -107,4 +107,17 @@ void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory,
   }
 }
 
+void DrawTextScreen(const VgaCharacterSet& characters, const pc::TextScreen& screen,
+                    uint8_t* indices) {
+  TextMemory memory;
+  for (int row = 0; row < TextRows; ++row) {
+    for (int column = 0; column < TextColumns; ++column) {
+      const pc::TextCell& cell = screen.Cell(column + 1, row + 1);
+      memory[(row * TextColumns + column) * 2] = static_cast<uint8_t>(cell.character);
+      memory[(row * TextColumns + column) * 2 + 1] = cell.attribute;
+    }
+  }
+  DrawTextMemory(characters, memory, indices);
+}
+
 }  // namespace kelvaro::platform

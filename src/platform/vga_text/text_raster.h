@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/text_screen.h"
 #include "platform/vga_text/psf_font.h"
 
 namespace kelvaro::platform {
@@ -47,5 +48,8 @@ using TextMemory = std::array<uint8_t, TextColumns * TextRows * 2>;
 // Draws TextRasterWidth x TextRasterHeight palette indices into the TextModeColours. Attribute
 // bit 7 gives a bright background: the screen runs with blinking off.
 void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory, uint8_t* indices);
+// The same for the emulated PC's text screen.
+void DrawTextScreen(const VgaCharacterSet& characters, const pc::TextScreen& screen,
+                    uint8_t* indices);
 
 }  // namespace kelvaro::platform
