@@ -2,6 +2,7 @@
 
 #include "credits/credits.h"
 #include "intro/graphics_mode.h"
+#include "music/tune_trailer.h"
 #include "pc/graphics.h"
 
 namespace kelvaro {
@@ -22,6 +23,7 @@ void ResetProgramState() {
   introState = {};
   ResetGraphicsMode();
   ResetCredits();
+  ResetTrailerTune();
   pc::ResetGraphicsLayer();
 }
 

@@ -83,6 +83,10 @@ void LoadTrailerTune(int handle) {
   trailerTuneBytes = got;
 }
 
+void ResetTrailerTune() {
+  trailerTuneBytes = 0;
+}
+
 const uint8_t* ChosenTune() {
   return trailerTuneBytes != 0 ? trailerTune.data() : MusicModule;
 }

@@ -44,5 +44,7 @@ void LoadTrailerTune(int handle);
 // MusicModule; and the size of the one given.
 const uint8_t* ChosenTune();
 size_t TuneBytes(const uint8_t* module);
+// Back to the built-in tune, as at the program's start.
+void ResetTrailerTune();
 
 }  // namespace kelvaro
