@@ -7,6 +7,8 @@
 #   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
 #   terminal  no display; Ctrl-C then Escape typed on the terminal, standard output a file:
 #             exit 0 and the credits as two plain lines
+#   screenshot  F12 twice, then Escape: two 320x200 PNGs numbered in turn in the pictures
+#             folder, and the run goes on to its credits
 set -euo pipefail
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
@@ -49,6 +51,10 @@ fi
 
 output=""
 [ "$scenario" = terminal ] && output=" >'$work/stdout'"
+if [ "$scenario" = screenshot ]; then
+  mkdir "$work/pictures"
+  display_env="$display_env XDG_PICTURES_DIR=$work/pictures"
+fi
 # The pane's shell notes the terminal's settings, runs the program under its own pid (so that
 # a signal reaches it and nothing else), and notes its status and the settings after it.
 pane="cd '$work/run'; stty -g >'$work/stty.before';
@@ -69,6 +75,13 @@ case $scenario in
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
     kill -"${scenario^^}" "$(cat "$work/pid")"
     ;;
+  screenshot)
+    "$poke" kelvaro key F12 >/dev/null || fail "no window to send F12 to"
+    wait_for_file "$work/pictures/kelvaro-0001.png" 100 || fail "F12 wrote no kelvaro-0001.png"
+    "$poke" kelvaro key F12 >/dev/null || fail "the window went after F12"
+    wait_for_file "$work/pictures/kelvaro-0002.png" 100 || fail "F12 wrote no kelvaro-0002.png"
+    "$poke" kelvaro key Escape >/dev/null || fail "the window went after two screenshots"
+    ;;
   terminal)
     sleep 3
     "${tmux[@]}" send-keys -t e2e C-c
@@ -79,7 +92,7 @@ case $scenario in
 esac
 
 limit=900
-[ "$scenario" = escape ] || [ "$scenario" = terminal ] || limit=50
+[ "$scenario" = escape ] || [ "$scenario" = terminal ] || [ "$scenario" = screenshot ] || limit=50
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
@@ -105,6 +118,18 @@ case $scenario in
   close)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     grep -qF "$line1" <<<"$plain" && fail "the credits ran after the close"
+    ;;
+  screenshot)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    grep -qF "$line1" <<<"$plain" || fail "the run did not go on to the credits"
+    for shot in "$work"/pictures/kelvaro-000[12].png; do
+      # The PNG signature, then IHDR: width and height as 32-bit big-endian numbers.
+      header=$(od -An -tx1 -N24 "$shot" | tr -d ' \n')
+      [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "$shot is not a PNG"
+      [ "${header:32:16}" = 00000140000000c8 ] || fail "$shot is not 320x200: $header"
+    done
+    [ "$(ls "$work/pictures")" = "$(printf 'kelvaro-0001.png\nkelvaro-0002.png')" ] ||
+      fail "pictures: $(ls "$work/pictures")"
     ;;
   term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
@@ -225,6 +227,13 @@ class Host {
   }
 
   void OnKeyDown(const SDL_KeyboardEvent& event) {
+    const SDL_Scancode code = event.keysym.scancode;
+    if (code == SDL_SCANCODE_F12 || code == SDL_SCANCODE_PRINTSCREEN) {
+      // The window's own key: the intro never reads it.
+      textAllowed = false;
+      if (event.repeat == 0) screenshots.Take(CaptureScreen(vga, console.Screen()));
+      return;
+    }
     WindowKey key;
     key.scancode = static_cast<uint16_t>(event.keysym.scancode);
     const SDL_Keycode sym = event.keysym.sym;
@@ -259,6 +268,8 @@ class Host {
   std::deque<uint8_t> keys;
   bool textAllowed = true;
   FramePacer pacer;
+  ScreenshotWriter screenshots{
+      [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
 };
 
 namespace {
