@@ -23,7 +23,8 @@ std::vector<uint8_t> BuiltIn() {
 
 // A module of `patterns` empty patterns that plays them in turn and loops.
 std::vector<uint8_t> Plain(size_t patterns) {
-  std::vector<uint8_t> module(kelvaro::platform::HscHeadBytes + patterns * kelvaro::platform::HscPatternBytes, 0);
+  std::vector<uint8_t> module(
+      kelvaro::platform::HscHeadBytes + patterns * kelvaro::platform::HscPatternBytes, 0);
   for (size_t p = 0; p < 51; ++p) module[OrderOffset + p] = p < patterns ? p : 0xFF;
   return module;
 }

@@ -190,7 +190,8 @@ TEST(TextRaster, DrawsEachCellInItsColoursWithTheNinthColumn) {
   put(3, 2, 'A', 0x1E);     // yellow on blue
   put(79, 24, 0xC4, 0x9F);  // white on the bright blue that bit 7 gives, in the last cell
   std::vector<uint8_t> indices(720 * 400, 0xEE);
-  kelvaro::platform::DrawTextMemory(kelvaro::platform::SystemCharacterSet(), memory, indices.data());
+  kelvaro::platform::DrawTextMemory(kelvaro::platform::SystemCharacterSet(), memory,
+                                    indices.data());
   auto at = [&](int x, int y) { return indices[y * 720 + x]; };
 
   // 'A', row 7 (FEh): seven lit pixels, then its blank eighth and ninth columns.
