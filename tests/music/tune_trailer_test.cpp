@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "music/music.h"
+#include "platform/files.h"
+#include "support/intro_fixture.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -71,6 +75,57 @@ TEST(TuneTrailer, DamageLeavesNoTune) {
     c.damage(trailer);
     EXPECT_FALSE(FindTrailerTune(trailer)) << c.what;
   }
+}
+
+// The data file as the intro loads it: the tune it then starts, and a load that never fails
+// for the trailer's sake.
+TEST(TuneTrailer, TheIntroStartsTheDataFilesTuneOnlyWhenItChecksOut) {
+  const std::vector<uint8_t> module = SomeModule(2739);
+  const std::vector<uint8_t> good = EncodeTuneTrailer(module);
+  std::vector<uint8_t> damaged = good;
+  damaged.back() ^= 0xFF;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> after;  // the bytes after the asset block
+    int readFaultAt;             // -1: none
+    bool own;
+  } cases[] = {
+      {"nothing after the block", {}, -1, false},
+      {"a few stray bytes", {1, 2, 3, 4, 5}, -1, false},
+      {"a good trailer", good, -1, true},
+      {"a good trailer and more after it",
+       [&] {
+         auto t = good;
+         t.resize(t.size() + 100, 0x55);
+         return t;
+       }(),
+       -1, true},
+      {"a damaged module", damaged, -1, false},
+      {"the module cut short", {good.begin(), good.end() - 1}, -1, false},
+      {"a read fault on the trailer's header", good, 3, false},
+      {"a read fault on the module", good, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kelvaro::platform::VirtualMachine vm;
+    std::vector<uint8_t> file = kelvaro::testing_support::MakeDataFile();
+    file.insert(file.end(), c.after.begin(), c.after.end());
+    vm.files["kelvaro.exe"].bytes = file;
+    vm.readFaultAt = c.readFaultAt;
+    vm.readFault = kelvaro::platform::DosError::ReadFault;
+    std::vector<uint8_t> picture;
+    EXPECT_EQ(kelvaro::testing_support::LoadAssetBlockOn(vm, picture), 0) << "the block loads";
+    EXPECT_EQ(vm.standardOutput, "");
+    const uint8_t* tune = kelvaro::ChosenTune();
+    if (c.own) {
+      EXPECT_EQ(std::vector<uint8_t>(tune, tune + kelvaro::TuneBytes(tune)), module);
+    } else {
+      EXPECT_EQ(tune, kelvaro::MusicModule);
+      EXPECT_EQ(kelvaro::TuneBytes(tune), kelvaro::MusicModuleBytes);
+    }
+  }
+  kelvaro::ResetProgramState();
+  EXPECT_EQ(kelvaro::ChosenTune(), kelvaro::MusicModule) << "a reset forgets the data file's tune";
 }
 
 }  // namespace
