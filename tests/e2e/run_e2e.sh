@@ -7,8 +7,9 @@
 #   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
 #   terminal  no display; Ctrl-C then Escape typed on the terminal, standard output a file:
 #             exit 0 and the credits as two plain lines
-#   screenshot  F12 twice, then Escape: two 320x200 PNGs numbered in turn in the pictures
-#             folder, and the run goes on to its credits
+#   screenshot  F12 in the animation, twice, then Escape: two 320x200 PNGs numbered in turn in
+#             the pictures folder, each a screen the intro shows (the recorder's frames hold
+#             it, pixel for pixel), and the run goes on to its credits
 set -euo pipefail
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
@@ -76,6 +77,8 @@ case $scenario in
     kill -"${scenario^^}" "$(cat "$work/pid")"
     ;;
   screenshot)
+    "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+    sleep 3  # past the fade-in, into the animation
     "$poke" kelvaro key F12 >/dev/null || fail "no window to send F12 to"
     wait_for_file "$work/pictures/kelvaro-0001.png" 100 || fail "F12 wrote no kelvaro-0001.png"
     "$poke" kelvaro key F12 >/dev/null || fail "the window went after F12"
@@ -130,6 +133,20 @@ case $scenario in
     done
     [ "$(ls "$work/pictures")" = "$(printf 'kelvaro-0001.png\nkelvaro-0002.png')" ] ||
       fail "pictures: $(ls "$work/pictures")"
+    # The same intro, recorded: its first 1200 frames of the 70 fps timeline hold every screen
+    # of the fade-in and of the first 14 s of the animation.
+    (cd "$work/run" && "$build/kelvaro-record" --escape-at 1000 --png "$work/frames" 2>/dev/null) ||
+      fail "the recorder did not run"
+    ffmpeg -v error -nostdin -start_number 0 -i "$work/frames/frame-%06d.png" -frames:v 1200 \
+      -f rawvideo -pix_fmt rgb24 "$work/frames.rgb" || fail "ffmpeg read no frames"
+    (cd "$work/frames" && split -b 192000 -d -a 4 ../frames.rgb rgb-)
+    sums=$(cd "$work/frames" && md5sum rgb-*)
+    for shot in 1 2; do
+      ffmpeg -v error -nostdin -i "$work/pictures/kelvaro-000$shot.png" -f rawvideo \
+        -pix_fmt rgb24 "$work/shot$shot.rgb" || fail "ffmpeg cannot read kelvaro-000$shot.png"
+      sum=$(md5sum <"$work/shot$shot.rgb" | cut -d' ' -f1)
+      grep -q "^$sum " <<<"$sums" || fail "kelvaro-000$shot.png is no screen the intro shows"
+    done
     ;;
   term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
