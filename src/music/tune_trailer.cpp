@@ -1,7 +1,5 @@
 #include "music/tune_trailer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 #include "music/music.h"
@@ -11,9 +9,15 @@ namespace kelvaro {
 
 namespace {
 
+// The CRC-32 of zip and PNG (reflected polynomial EDB88320h), bit by bit: it runs once a start
+// over at most one module, and keeps the intro free of any library.
 uint32_t Checksum(std::span<const uint8_t> bytes) {
-  return static_cast<uint32_t>(
-      crc32(crc32(0, nullptr, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const uint8_t byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
 }
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value) {

@@ -2,6 +2,7 @@
 #include "music/tune_trailer.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "music/music.h"
 #include "platform/files.h"
@@ -33,6 +34,15 @@ TEST(TuneTrailer, HoldsMagicLengthAndTheStandardCrc32) {
   ASSERT_EQ(trailer.size(), 16u + text.size());
   EXPECT_EQ(std::vector<uint8_t>(trailer.begin(), trailer.begin() + 16), expected);
   EXPECT_EQ(std::string(trailer.begin() + 16, trailer.end()), text);
+
+  // The largest module against zlib's CRC-32.
+  const std::vector<uint8_t> module = SomeModule(kelvaro::TuneModuleMaxBytes);
+  const auto crc = static_cast<uint32_t>(crc32(0, module.data(), static_cast<uInt>(module.size())));
+  const std::vector<uint8_t> large = EncodeTuneTrailer(module);
+  EXPECT_EQ(
+      std::vector<uint8_t>(large.begin() + 12, large.begin() + 16),
+      (std::vector<uint8_t>{static_cast<uint8_t>(crc), static_cast<uint8_t>(crc >> 8),
+                            static_cast<uint8_t>(crc >> 16), static_cast<uint8_t>(crc >> 24)}));
 }
 
 TEST(TuneTrailer, GivesTheModuleBackAndIgnoresWhatFollows) {
