@@ -30,6 +30,8 @@ Options:
 Keys:
   Escape              ends the animation; the closing fades and the credits follow
   Alt+Enter, F11      fullscreen on and off
+  F12, PrintScreen    the screen as shown, saved as kelvaro-NNNN.png (the next free number)
+                      in $XDG_PICTURES_DIR, else ~/Pictures, else the current directory
   any other key       read and ignored, one per frame; Ctrl-C does not end it
 Closing the window ends the intro at once.
 
@@ -41,7 +43,7 @@ Data file (the logo, the palette and the picture), looked for in this order:
      )" + installedDataFile +
          R"(
 When none exists: "Runtime error 002 at 0001:0015." and exit status 2.
-kelvaro-pack(1) makes a data file of your own pictures.
+kelvaro-pack(1) makes a data file of your own pictures and tune.
 
 Environment:
   KELVARO_DATA        the data file to use instead of looking for one

@@ -38,7 +38,7 @@ TEST(CommandLine, OnlyHelpAndVersionAreLookedAt) {
 TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
   const std::string help = HelpText("/opt/k/share/kelvaro/kelvaro.exe");
   for (const char* needed :
-       {"Usage: kelvaro", "--help", "--version", "Escape", "F11", "$KELVARO_DATA",
+       {"Usage: kelvaro", "--help", "--version", "Escape", "F11", "F12", "$KELVARO_DATA",
         "kelvaro.exe in the current directory", "/opt/k/share/kelvaro/kelvaro.exe",
         "Runtime error 002 at 0001:0015.", "NO_COLOR", "Exit status", "203", "128+N"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;
