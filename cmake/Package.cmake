@@ -16,13 +16,17 @@ until Escape is pressed. The picture fades to white and to black, and two
 credit lines slide into the terminal.
 
 Also included: kelvaro-record, which plays the intro headless into frames,
-PNGs, a WAV file or an MP4 video, and kelvaro-pack, which makes the intro's
-data file from a logo and a picture of your own.")
+PNGs, a WAV file or a video (MP4, WebM, Matroska or GIF), and kelvaro-pack,
+which makes the intro's data file from a logo, a picture and an HSC-Tracker
+tune of your own.")
 # Not "games": Debian keeps that section for programs in /usr/games, and an intro is watched,
 # not played.
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Text mode in screenshots and recorded frames is drawn in a console font the programs read at
+# run time, which dpkg-shlibdeps cannot see.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS console-setup-linux)
 # kelvaro-record --video runs the ffmpeg program.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
