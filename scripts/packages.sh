@@ -3,7 +3,8 @@
 # addition to test (the web build and Chromium among them), to make the Debian package
 # (dpkg-shlibdeps; CPack picks the programs out with file) and to check it.
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libadplug-dev libbinio-dev libpng-dev
-  libimagequant-dev libpixman-1-dev go-md2man zlib1g-dev console-setup-linux)
+  libimagequant-dev libpixman-1-dev go-md2man zlib1g-dev console-setup-linux
+  libchafa-dev)
 WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev console-setup-linux)
 TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium libgtest-dev libbenchmark-dev libx11-dev xvfb tmux
   clang-format ffmpeg)

@@ -1,0 +1,76 @@
+// The terminal display's cost of one frame of the real intro: chafa's conversion and the
+// bytes sent, for symbol cells on a 160x50 terminal and for a sixel picture 320 pixels wide,
+// during the animation and during the closing fades, where every colour changes each pass.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "chafa/intro_frames.h"
+#include "platform/chafa/terminal_display.h"
+
+namespace {
+
+using kelvaro::platform::chafa::ColourDepth;
+using kelvaro::platform::chafa::PictureMode;
+using kelvaro::platform::chafa::TerminalDisplay;
+using kelvaro::platform::chafa::TerminalPort;
+using kelvaro::platform::chafa::TerminalSize;
+
+const kelvaro::testing_support::IntroScreens& Screens() {
+  static const auto screens = kelvaro::testing_support::CaptureIntroScreens(KELVARO_DATA_FILE, 280);
+  return screens;
+}
+
+void TerminalFrame(benchmark::State& state, PictureMode mode, TerminalSize size, bool fades) {
+  const auto& all = Screens();
+  const auto& shots = fades ? all.fades : all.animation;
+  if (shots.empty()) {
+    state.SkipWithError("no data file: build the kelvaro_data_file target");
+    return;
+  }
+  TerminalPort port;
+  port.size = [size] { return size; };
+  TerminalDisplay display({mode, ColourDepth::Direct}, port);
+  size_t index = 0;
+  uint64_t bytes = 0;
+  uint64_t frames = 0;
+  for (auto _ : state) {
+    const auto& shot = shots[index];
+    index = (index + 1) % shots.size();
+    const std::string frame = display.EncodeFrame(shot.screen.data(), shot.dac);
+    benchmark::DoNotOptimize(frame.data());
+    bytes += frame.size();
+    ++frames;
+  }
+  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+  state.counters["cells"] = display.Place().columns * display.Place().rows;
+  state.counters["picture_px_w"] = display.Place().columns * display.Place().cellWidthPx;
+  state.counters["picture_px_h"] = display.Place().rows * display.Place().cellHeightPx;
+}
+
+// 160x50 cells of unknown pixel size; 33x13 cells of 10x20 pixels leave a 4:3 picture of
+// 320x240 above the bottom row.
+const TerminalSize Symbols160x50{160, 50, 0, 0};
+const TerminalSize Sixels320Wide{33, 13, 330, 260};
+
+// Wall time per frame, and CPU time of the whole process, as chafa works on threads of its own.
+BENCHMARK_CAPTURE(TerminalFrame, symbols_160x50_animation, PictureMode::Symbols, Symbols160x50,
+                  false)
+    ->Name("BM_TerminalFrame/symbols_160x50_animation")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalFrame, symbols_160x50_fade, PictureMode::Symbols, Symbols160x50, true)
+    ->Name("BM_TerminalFrame/symbols_160x50_fade")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalFrame, sixels_320x240_animation, PictureMode::Sixels, Sixels320Wide,
+                  false)
+    ->Name("BM_TerminalFrame/sixels_320x240_animation")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TerminalFrame, sixels_320x240_fade, PictureMode::Sixels, Sixels320Wide, true)
+    ->Name("BM_TerminalFrame/sixels_320x240_fade")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

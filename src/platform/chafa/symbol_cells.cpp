@@ -1,0 +1,150 @@
+#include "platform/chafa/symbol_cells.h"
+
+#include <charconv>
+
+namespace kelvaro::platform::chafa {
+
+namespace {
+
+void AppendNumber(uint32_t value, std::string& out) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
+}
+
+// Cursor position, counted from 0 here and from 1 on the terminal.
+void AppendMoveTo(int column, int row, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(static_cast<uint32_t>(row + 1), out);
+  out += ';';
+  AppendNumber(static_cast<uint32_t>(column + 1), out);
+  out += 'H';
+}
+
+void AppendForward(int cells, std::string& out) {
+  out += "\x1b[";
+  if (cells > 1) AppendNumber(static_cast<uint32_t>(cells), out);
+  out += 'C';
+}
+
+// The parameters of one colour in a select-graphic-rendition sequence; base 30 for the
+// foreground, 40 for the background.
+void AppendColour(ColourDepth depth, uint32_t colour, int base, std::string& out) {
+  switch (depth) {
+    case ColourDepth::Direct:
+      AppendNumber(static_cast<uint32_t>(base + 8), out);
+      out += ";2;";
+      AppendNumber((colour >> 16) & 0xFF, out);
+      out += ';';
+      AppendNumber((colour >> 8) & 0xFF, out);
+      out += ';';
+      AppendNumber(colour & 0xFF, out);
+      return;
+    case ColourDepth::Indexed256:
+      AppendNumber(static_cast<uint32_t>(base + 8), out);
+      out += ";5;";
+      AppendNumber(colour & 0xFF, out);
+      return;
+    case ColourDepth::Indexed16:
+    case ColourDepth::Indexed8:
+      // The bright eight are 90..97 and 100..107.
+      AppendNumber(colour < 8 ? static_cast<uint32_t>(base) + colour
+                              : static_cast<uint32_t>(base + 60) + (colour & 7),
+                   out);
+      return;
+  }
+}
+
+}  // namespace
+
+bool SymbolEncoder::Near(uint32_t a, uint32_t b) const {
+  if (a == b) return true;
+  if (colours_ != ColourDepth::Direct || tolerance_ == 0) return false;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int da = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (da > tolerance_ || da < -tolerance_) return false;
+  }
+  return true;
+}
+
+bool SymbolEncoder::Looks(const SymbolCell& shown, const SymbolCell& wanted) const {
+  if (shown.symbol != wanted.symbol) return false;
+  const bool foreground = wanted.symbol == U' ' || Near(shown.foreground, wanted.foreground);
+  const bool background = wanted.symbol == U'\u2588' || Near(shown.background, wanted.background);
+  return foreground && background;
+}
+
+void AppendUtf8(char32_t symbol, std::string& out) {
+  const auto c = static_cast<uint32_t>(symbol);
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void SymbolEncoder::Forget() {
+  shownValid_ = false;
+  foregroundKnown_ = backgroundKnown_ = false;
+}
+
+void SymbolEncoder::AppendColours(const SymbolCell& cell, std::string& out) {
+  // A blank shows only its background and a full block only its foreground.
+  const bool setForeground =
+      cell.symbol != U' ' && (!foregroundKnown_ || !Near(foreground_, cell.foreground));
+  const bool setBackground =
+      cell.symbol != U'\u2588' && (!backgroundKnown_ || !Near(background_, cell.background));
+  if (!setForeground && !setBackground) return;
+  out += "\x1b[";
+  if (setForeground) AppendColour(colours_, cell.foreground, 30, out);
+  if (setForeground && setBackground) out += ';';
+  if (setBackground) AppendColour(colours_, cell.background, 40, out);
+  out += 'm';
+  if (setForeground) {
+    foreground_ = cell.foreground;
+    foregroundKnown_ = true;
+  }
+  if (setBackground) {
+    background_ = cell.background;
+    backgroundKnown_ = true;
+  }
+}
+
+void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::string& out) {
+  const bool diff = shownValid_ && shownColumn_ == column && shownRow_ == row &&
+                    shown_.columns == next.columns && shown_.rows == next.rows;
+  if (!diff) shown_.Resize(next.columns, next.rows);
+  for (int y = 0; y < next.rows; ++y) {
+    int cursor = -1;  // the column the cursor stands at on this row, -1 when elsewhere
+    for (int x = 0; x < next.columns; ++x) {
+      const SymbolCell& cell = next.At(x, y);
+      SymbolCell& shown = shown_.At(x, y);
+      if (diff && Looks(shown, cell)) continue;
+      if (cursor < 0) {
+        AppendMoveTo(column + x, row + y, out);
+      } else if (cursor != x) {
+        AppendForward(x - cursor, out);
+      }
+      AppendColours(cell, out);
+      AppendUtf8(cell.symbol, out);
+      // What the cell shows: the colours the terminal has, which may be near rather than equal.
+      shown = {cell.symbol, foreground_, background_};
+      cursor = x + 1;
+    }
+  }
+  shownValid_ = true;
+  shownColumn_ = column;
+  shownRow_ = row;
+}
+
+}  // namespace kelvaro::platform::chafa

@@ -1,0 +1,72 @@
+// The picture as symbol cells (one character, a foreground and a background colour each) and
+// what a terminal needs to be sent to go from one grid to the next: the changed cells only,
+// colours set only where they change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/chafa/terminal_mode.h"
+
+namespace kelvaro::platform::chafa {
+
+struct SymbolCell {
+  char32_t symbol = U' ';
+  // Packed 0xRRGGBB for direct colour, else the colour's index.
+  uint32_t foreground = 0;
+  uint32_t background = 0;
+  bool operator==(const SymbolCell&) const = default;
+};
+
+struct SymbolGrid {
+  int columns = 0;
+  int rows = 0;
+  std::vector<SymbolCell> cells;  // row by row
+
+  void Resize(int newColumns, int newRows) {
+    columns = newColumns;
+    rows = newRows;
+    cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), SymbolCell{});
+  }
+  SymbolCell& At(int column, int row) { return cells[static_cast<size_t>(row * columns + column)]; }
+  const SymbolCell& At(int column, int row) const {
+    return cells[static_cast<size_t>(row * columns + column)];
+  }
+};
+
+class SymbolEncoder {
+ public:
+  // Direct colours this close in each 8-bit component count as equal: a cell keeps the colour
+  // it shows, and a run of cells keeps the colour set, when the new one differs by no more.
+  SymbolEncoder(ColourDepth colours, int toleranceLevels = 0)
+      : colours_(colours), tolerance_(toleranceLevels) {}
+
+  // The terminal no longer shows the last grid (a clear, a resize): the next one goes whole.
+  void Forget();
+  // Appends what turns the terminal from the grid last encoded into next, which stands with
+  // its top-left cell at column, row (counted from 0). Equal grids append nothing.
+  void Encode(const SymbolGrid& next, int column, int row, std::string& out);
+
+ private:
+  void AppendColours(const SymbolCell& cell, std::string& out);
+  bool Near(uint32_t a, uint32_t b) const;
+  bool Looks(const SymbolCell& shown, const SymbolCell& wanted) const;
+
+  ColourDepth colours_;
+  int tolerance_;
+  SymbolGrid shown_;
+  bool shownValid_ = false;
+  int shownColumn_ = 0;
+  int shownRow_ = 0;
+  // The terminal's current colours as last set here; unknown after Forget.
+  bool foregroundKnown_ = false;
+  bool backgroundKnown_ = false;
+  uint32_t foreground_ = 0;
+  uint32_t background_ = 0;
+};
+
+// The UTF-8 bytes of one character.
+void AppendUtf8(char32_t symbol, std::string& out);
+
+}  // namespace kelvaro::platform::chafa

@@ -1,0 +1,310 @@
+#include "platform/chafa/terminal_display.h"
+
+#include <chafa.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/chafa/terminal_screen.h"
+
+extern char** environ;
+
+namespace kelvaro::platform::chafa {
+
+namespace {
+
+template <auto Release>
+struct Unref {
+  template <typename T>
+  void operator()(T* object) const {
+    Release(object);
+  }
+};
+using TermInfoPtr = std::unique_ptr<ChafaTermInfo, Unref<chafa_term_info_unref>>;
+using ConfigPtr = std::unique_ptr<ChafaCanvasConfig, Unref<chafa_canvas_config_unref>>;
+using CanvasPtr = std::unique_ptr<ChafaCanvas, Unref<chafa_canvas_unref>>;
+using SymbolMapPtr = std::unique_ptr<ChafaSymbolMap, Unref<chafa_symbol_map_unref>>;
+void FreeString(GString* string) {
+  g_string_free(string, TRUE);
+}
+using StringPtr = std::unique_ptr<GString, Unref<FreeString>>;
+
+// The handler may run on any thread, so the flag is a lock-free atomic.
+std::atomic<bool> resizePending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnWindowChange(int /*signal*/) {
+  resizePending.store(true, std::memory_order_relaxed);
+}
+
+// Asked for a picture mode that the terminal's database entry lacks (KELVARO_TERMINAL), the
+// sequences come from the entry of a terminal that has it.
+const char* const* DonorEnvironment(PictureMode mode) {
+  static const char* const sixels[] = {"TERM=mlterm", nullptr};
+  static const char* const kitty[] = {"TERM=xterm-kitty", nullptr};
+  static const char* const iterm[] = {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app", nullptr};
+  switch (mode) {
+    case PictureMode::Sixels:
+      return sixels;
+    case PictureMode::Kitty:
+      return kitty;
+    case PictureMode::Iterm:
+      return iterm;
+    default:
+      return nullptr;
+  }
+}
+
+ChafaPixelMode ChafaPixels(PictureMode mode) {
+  switch (mode) {
+    case PictureMode::Sixels:
+      return CHAFA_PIXEL_MODE_SIXELS;
+    case PictureMode::Kitty:
+      return CHAFA_PIXEL_MODE_KITTY;
+    case PictureMode::Iterm:
+      return CHAFA_PIXEL_MODE_ITERM2;
+    default:
+      return CHAFA_PIXEL_MODE_SYMBOLS;
+  }
+}
+
+ChafaCanvasMode ChafaColours(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::Direct:
+      return CHAFA_CANVAS_MODE_TRUECOLOR;
+    case ColourDepth::Indexed256:
+      // The 16 colours below the cube are the user's theme; the cube and greys are fixed.
+      return CHAFA_CANVAS_MODE_INDEXED_240;
+    case ColourDepth::Indexed16:
+      return CHAFA_CANVAS_MODE_INDEXED_16;
+    case ColourDepth::Indexed8:
+      return CHAFA_CANVAS_MODE_INDEXED_8;
+  }
+  return CHAFA_CANVAS_MODE_INDEXED_16;
+}
+
+bool PixelPicture(PictureMode mode) {
+  return mode == PictureMode::Sixels || mode == PictureMode::Kitty || mode == PictureMode::Iterm;
+}
+
+void AppendMoveTo(int column, int row, std::string& out) {
+  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
+}
+
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+struct TerminalDisplay::Chafa {
+  TermInfoPtr info;
+  SymbolMapPtr symbols;
+  ConfigPtr config;
+  CanvasPtr canvas;
+  struct sigaction previousWindowChange {};
+};
+
+TerminalPort DescriptorPort(int fd) {
+  TerminalPort port;
+  port.write = [fd](const char* data, size_t size) -> ssize_t {
+    const int flags = ::fcntl(fd, F_GETFL);
+    const bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (toggle) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    const ssize_t wrote = ::write(fd, data, size);
+    const int error = errno;
+    if (toggle) ::fcntl(fd, F_SETFL, flags);
+    errno = error;
+    return wrote;
+  };
+  port.size = [fd] {
+    winsize window{};
+    TerminalSize size{80, 24, 0, 0};
+    if (::ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+      size = {window.ws_col, window.ws_row, window.ws_xpixel, window.ws_ypixel};
+    }
+    return size;
+  };
+  port.waitWritable = [fd](int timeoutMs) {
+    pollfd entry{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & POLLOUT) != 0;
+  };
+  return port;
+}
+
+TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
+    : choice_(choice),
+      port_(std::move(port)),
+      writer_(port_.write),
+      chafa_(std::make_unique<Chafa>()),
+      encoder_(choice.colours, ColourToleranceLevels) {
+  ChafaTermDb* db = chafa_term_db_get_default();
+  chafa_->info.reset(chafa_term_db_detect(db, environ));
+  if (const char* const* donor = DonorEnvironment(choice_.picture)) {
+    const TermInfoPtr source(chafa_term_db_detect(db, const_cast<gchar**>(donor)));
+    chafa_term_info_supplement(chafa_->info.get(), source.get());
+  }
+  chafa_->symbols.reset(chafa_symbol_map_new());
+  // Half blocks and the blank: one cell wide in every font, two colours a cell, and the
+  // fewest bytes a frame of the block symbols tried (quadrants, eighths).
+  chafa_symbol_map_add_by_tags(
+      chafa_->symbols.get(),
+      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  Close();
+}
+
+void TerminalDisplay::Open() {
+  if (open_) return;
+  open_ = true;
+  struct sigaction action {};
+  action.sa_handler = OnWindowChange;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGWINCH, &action, &chafa_->previousWindowChange);
+  size_ = {};
+  lastScreen_.clear();
+  encoder_.Forget();
+  writer_.Offer(std::string(EnterPictureScreen));
+}
+
+void TerminalDisplay::Close(int timeoutMs) {
+  if (!open_) return;
+  open_ = false;
+  sigaction(SIGWINCH, &chafa_->previousWindowChange, nullptr);
+  newestWaiting_ = false;
+  newestScreen_.clear();
+  writer_.DropWaiting();
+  const int64_t deadline = NowMs() + timeoutMs;
+  auto drain = [&] {
+    writer_.Pump();
+    while (writer_.UnwrittenBytes() > 0 && !writer_.Broken()) {
+      const int64_t left = deadline - NowMs();
+      if (left <= 0 || !port_.waitWritable(static_cast<int>(left))) return false;
+      writer_.Pump();
+    }
+    return true;
+  };
+  std::string leave;
+  if (!drain()) {
+    writer_.Abandon();
+    leave = CancelSequence;
+  }
+  leave += LeavePictureScreen;
+  writer_.Offer(std::move(leave));
+  if (!drain()) writer_.Abandon();
+}
+
+void TerminalDisplay::NoteResize() {
+  resizePending.store(true, std::memory_order_relaxed);
+}
+
+void TerminalDisplay::Present(const uint8_t* screenMemory, const pc::VgaDac& dac) {
+  newestScreen_.assign(screenMemory, screenMemory + ScreenWidth * ScreenHeight);
+  newestDac_ = dac;
+  newestWaiting_ = true;
+  Service();
+}
+
+void TerminalDisplay::Service() {
+  if (!open_) return;
+  if (resizePending.load(std::memory_order_relaxed)) newestWaiting_ = true;
+  writer_.Pump();
+  if (writer_.Idle() && newestWaiting_ && !newestScreen_.empty()) SendNewest();
+}
+
+bool TerminalDisplay::FollowSize() {
+  const bool asked = resizePending.exchange(false, std::memory_order_relaxed);
+  if (!asked && size_.columns > 0) return false;
+  const TerminalSize size = port_.size();
+  if (size == size_) return false;
+  size_ = size;
+  place_ = FitPicture(size_, PixelPicture(choice_.picture));
+  chafa_->canvas.reset();
+  chafa_->config.reset();
+  encoder_.Forget();
+  lastScreen_.clear();
+  if (place_.columns <= 0) return true;
+  chafa_->config.reset(chafa_canvas_config_new());
+  ChafaCanvasConfig* config = chafa_->config.get();
+  chafa_canvas_config_set_geometry(config, place_.columns, place_.rows);
+  chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
+  chafa_canvas_config_set_pixel_mode(config, ChafaPixels(choice_.picture));
+  chafa_canvas_config_set_canvas_mode(config, PixelPicture(choice_.picture)
+                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
+                                                  : ChafaColours(choice_.colours));
+  chafa_canvas_config_set_symbol_map(config, chafa_->symbols.get());
+  // The quickest search: the picture is redrawn many times a second, and its own colours need
+  // no contrast stretch.
+  chafa_canvas_config_set_work_factor(config, 0.0f);
+  chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  chafa_->canvas.reset(chafa_canvas_new(config));
+  grid_.Resize(place_.columns, place_.rows);
+  return true;
+}
+
+void TerminalDisplay::SendNewest() {
+  newestWaiting_ = false;
+  std::string frame;
+  if (FollowSize()) frame = ClearPictureScreen;
+  frame += EncodeFrame(newestScreen_.data(), newestDac_);
+  if (!frame.empty()) writer_.Offer(std::move(frame));
+}
+
+std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::VgaDac& dac) {
+  std::string out;
+  if (size_.columns <= 0) FollowSize();
+  if (!chafa_->canvas) return out;
+  constexpr size_t ScreenBytes = ScreenWidth * ScreenHeight;
+  if (lastScreen_.size() == ScreenBytes && dac.Table() == lastTable_ &&
+      dac.PixelMask() == lastPixelMask_ &&
+      std::memcmp(lastScreen_.data(), screenMemory, ScreenBytes) == 0) {
+    return out;
+  }
+  lastScreen_.assign(reinterpret_cast<const char*>(screenMemory), ScreenBytes);
+  lastTable_ = dac.Table();
+  lastPixelMask_ = dac.PixelMask();
+
+  ScreenToRgb(screenMemory, dac, rgb_);
+  ChafaCanvas* canvas = chafa_->canvas.get();
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), ScreenWidth, ScreenHeight,
+                               RgbRowBytes);
+  if (PixelPicture(choice_.picture)) {
+    // Each kitty picture is a new image; the one before goes, or they would pile up.
+    if (choice_.picture == PictureMode::Kitty) out += "\x1b_Ga=d\x1b\\";
+    AppendMoveTo(place_.column, place_.row, out);
+    const StringPtr printed(chafa_canvas_print(canvas, chafa_->info.get()));
+    out.append(printed->str, printed->len);
+    return out;
+  }
+  for (int y = 0; y < place_.rows; ++y) {
+    for (int x = 0; x < place_.columns; ++x) {
+      SymbolCell& cell = grid_.At(x, y);
+      cell.symbol = static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, y));
+      gint foreground = 0;
+      gint background = 0;
+      chafa_canvas_get_raw_colors_at(canvas, x, y, &foreground, &background);
+      cell.foreground = static_cast<uint32_t>(foreground);
+      cell.background = static_cast<uint32_t>(background);
+    }
+  }
+  encoder_.Encode(grid_, place_.column, place_.row, out);
+  return out;
+}
+
+}  // namespace kelvaro::platform::chafa

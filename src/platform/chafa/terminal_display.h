@@ -1,0 +1,92 @@
+// The VGA screen drawn in the terminal with chafa, when there is no window: symbol cells, or
+// sixel, kitty or iTerm2 pictures, 4:3 and centred, the newest frame whenever the terminal
+// has taken the one before.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/vga.h"
+#include "platform/chafa/frame_writer.h"
+#include "platform/chafa/picture_fit.h"
+#include "platform/chafa/screen_rgb.h"
+#include "platform/chafa/symbol_cells.h"
+#include "platform/chafa/terminal_mode.h"
+
+namespace kelvaro::platform::chafa {
+
+// Direct colours this close (in 8-bit steps, about two of the DAC's) are sent as one: what
+// halves the bytes of a symbols frame and cannot be told apart in a cell.
+constexpr int ColourToleranceLevels = 8;
+
+// Where frames go and what the terminal's size is: standard output, or a test's stand-in.
+struct TerminalPort {
+  FrameWriter::Write write;
+  std::function<TerminalSize()> size;
+  // Waits until a write may go on, at most timeoutMs; false when it may not.
+  std::function<bool(int timeoutMs)> waitWritable;
+};
+
+// The terminal on descriptor fd: writes that do not block (the descriptor's own flags are
+// left as they were between writes, as the text console shares it), its size from the kernel.
+TerminalPort DescriptorPort(int fd);
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(TerminalChoice choice, TerminalPort port);
+  ~TerminalDisplay();
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  // Graphics mode: the alternate screen, cursor hidden; resizes are followed from here on.
+  void Open();
+  // Text mode: the frame begun is finished (for at most timeoutMs, else cut off), then the
+  // normal screen and the cursor come back. Safe to call when not open.
+  void Close(int timeoutMs = 1000);
+  bool IsOpen() const { return open_; }
+
+  // The screen has a new frame (copied): written at once when the terminal has taken the
+  // last one, else when Service finds it free; a newer frame replaces it meanwhile.
+  void Present(const uint8_t* screenMemory, const pc::VgaDac& dac);
+  // A frame is being written.
+  bool Busy() const { return !writer_.Idle(); }
+  // Writes what the terminal takes now; sends the newest frame when it is free; follows a
+  // change of the terminal's size.
+  void Service();
+  // The terminal's size may have changed (SIGWINCH): the next Service looks.
+  static void NoteResize();
+
+  // The bytes that draw this screen and palette, after what was drawn before (the changed
+  // cells in symbols mode; a whole picture otherwise). For benchmarks and tests.
+  std::string EncodeFrame(const uint8_t* screenMemory, const pc::VgaDac& dac);
+  const PicturePlace& Place() const { return place_; }
+  const FrameWriter& Writer() const { return writer_; }
+
+ private:
+  struct Chafa;
+  bool FollowSize();
+  void SendNewest();
+
+  TerminalChoice choice_;
+  TerminalPort port_;
+  FrameWriter writer_;
+  std::unique_ptr<Chafa> chafa_;
+  SymbolEncoder encoder_;
+  SymbolGrid grid_;
+  RgbScreen rgb_{};
+  TerminalSize size_;
+  PicturePlace place_;
+  std::vector<uint8_t> newestScreen_;
+  pc::VgaDac newestDac_;
+  bool newestWaiting_ = false;
+  bool open_ = false;
+  // What the last frame sent was made of, to skip a frame that shows nothing new.
+  std::string lastScreen_;
+  std::array<uint8_t, 768> lastTable_{};
+  uint8_t lastPixelMask_ = 0;
+};
+
+}  // namespace kelvaro::platform::chafa
