@@ -90,6 +90,9 @@ ChafaCanvasMode ChafaColours(ColourDepth depth) {
   return CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
+// How long the sequences that restore the terminal may wait for it at the end.
+constexpr int LeaveTimeoutMs = 500;
+
 bool PixelPicture(PictureMode mode) {
   return mode == PictureMode::Sixels || mode == PictureMode::Kitty || mode == PictureMode::Iterm;
 }
@@ -190,24 +193,25 @@ void TerminalDisplay::Close(int timeoutMs) {
   newestWaiting_ = false;
   newestScreen_.clear();
   writer_.DropWaiting();
-  const int64_t deadline = NowMs() + timeoutMs;
-  auto drain = [&] {
-    writer_.Pump();
-    while (writer_.UnwrittenBytes() > 0 && !writer_.Broken()) {
-      const int64_t left = deadline - NowMs();
-      if (left <= 0 || !port_.waitWritable(static_cast<int>(left))) return false;
+  // Pumps until the frame begun is out or the deadline passes; false when it is not out.
+  auto drain = [this](int64_t deadline) {
+    for (;;) {
       writer_.Pump();
+      if (writer_.UnwrittenBytes() == 0 || writer_.Broken()) return true;
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) return false;
+      port_.waitWritable(static_cast<int>(left));
     }
-    return true;
   };
   std::string leave;
-  if (!drain()) {
+  if (!drain(NowMs() + timeoutMs)) {
     writer_.Abandon();
     leave = CancelSequence;
   }
   leave += LeavePictureScreen;
   writer_.Offer(std::move(leave));
-  if (!drain()) writer_.Abandon();
+  // The way back gets a time of its own: it is what leaves the terminal usable.
+  if (!drain(NowMs() + LeaveTimeoutMs)) writer_.Abandon();
 }
 
 void TerminalDisplay::NoteResize() {

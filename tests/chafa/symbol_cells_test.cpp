@@ -1,0 +1,114 @@
+#include "platform/chafa/symbol_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kelvaro::platform::chafa {
+namespace {
+
+constexpr char32_t Upper = U'\u2580';  // upper half block
+constexpr char32_t Full = U'\u2588';
+
+SymbolGrid Grid(int columns, int rows, SymbolCell fill) {
+  SymbolGrid grid;
+  grid.Resize(columns, rows);
+  for (auto& cell : grid.cells) cell = fill;
+  return grid;
+}
+
+std::string Encoded(SymbolEncoder& encoder, const SymbolGrid& grid, int column = 0, int row = 0) {
+  std::string out;
+  encoder.Encode(grid, column, row, out);
+  return out;
+}
+
+TEST(SymbolCells, FirstFrameWholeThenOnlyTheChangedCells) {
+  SymbolEncoder encoder(ColourDepth::Direct);
+  SymbolGrid grid = Grid(3, 2, {Upper, 0xFF0000, 0x0000FF});
+  // The grid stands at column 4, row 2 (from 0): each row starts with a move, the colours are
+  // set once.
+  EXPECT_EQ(Encoded(encoder, grid, 4, 2),
+            "\x1b[3;5H\x1b[38;2;255;0;0;48;2;0;0;255m▀▀▀"
+            "\x1b[4;5H▀▀▀");
+  EXPECT_EQ(Encoded(encoder, grid, 4, 2), "") << "the same grid again";
+
+  grid.At(1, 0).foreground = 0x00FF00;
+  grid.At(0, 1).symbol = U' ';
+  grid.At(2, 1).symbol = Full;
+  EXPECT_EQ(Encoded(encoder, grid, 4, 2),
+            "\x1b[3;6H\x1b[38;2;0;255;0m▀"
+            // a blank needs its background only, which is still blue
+            "\x1b[4;5H "
+            // two cells on: a step forward, not a whole move; a full block needs its foreground
+            "\x1b[C\x1b[38;2;255;0;0m█");
+}
+
+TEST(SymbolCells, WholeAgainAfterForgetOrAMove) {
+  SymbolEncoder encoder(ColourDepth::Direct);
+  const SymbolGrid grid = Grid(2, 1, {Upper, 0x102030, 0x405060});
+  const std::string whole = Encoded(encoder, grid);
+  encoder.Forget();
+  EXPECT_EQ(Encoded(encoder, grid), whole) << "after Forget, colours set again too";
+  EXPECT_EQ(Encoded(encoder, grid, 1, 0), "\x1b[1;2H▀▀") << "moved one column: every cell";
+  EXPECT_EQ(Encoded(encoder, Grid(3, 1, {Upper, 0x102030, 0x405060}), 1, 0), "\x1b[1;2H▀▀▀")
+      << "another size: every cell";
+}
+
+TEST(SymbolCells, ColourSequencesForEachDepth) {
+  struct Row {
+    ColourDepth depth;
+    SymbolCell cell;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {ColourDepth::Direct, {Upper, 0x010203, 0xFFFEFD}, "\x1b[38;2;1;2;3;48;2;255;254;253m▀"},
+      {ColourDepth::Indexed256, {Upper, 17, 231}, "\x1b[38;5;17;48;5;231m▀"},
+      {ColourDepth::Indexed16, {Upper, 1, 12}, "\x1b[31;104m▀"},
+      {ColourDepth::Indexed16, {Upper, 15, 0}, "\x1b[97;40m▀"},
+      {ColourDepth::Indexed8, {Upper, 7, 4}, "\x1b[37;44m▀"},
+      {ColourDepth::Direct, {U' ', 0x111111, 0x222222}, "\x1b[48;2;34;34;34m "},
+      {ColourDepth::Direct, {Full, 0x111111, 0x222222}, "\x1b[38;2;17;17;17m█"},
+  };
+  for (const Row& row : rows) {
+    SymbolEncoder encoder(row.depth);
+    EXPECT_EQ(Encoded(encoder, Grid(1, 1, row.cell)), "\x1b[1;1H" + row.expected)
+        << row.expected.substr(1);
+  }
+}
+
+TEST(SymbolCells, NearColoursKeepWhatIsShownWithoutDrifting) {
+  SymbolEncoder encoder(ColourDepth::Direct, 8);
+  SymbolGrid grid = Grid(2, 1, {Upper, 0x808080, 0x000000});
+  grid.At(1, 0).foreground = 0x868280;  // within 8 of its neighbour: no new colour for it
+  EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;128;128;128;48;2;0;0;0m▀▀");
+
+  grid.At(0, 0).foreground = 0x888888;  // 8 from what is shown: kept
+  EXPECT_EQ(Encoded(encoder, grid), "");
+  grid.At(0, 0).foreground = 0x909090;  // 16 from what is shown, though 8 from the last asked
+  EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;144;144;144m▀");
+
+  SymbolEncoder indexed(ColourDepth::Indexed256, 8);
+  SymbolGrid cube = Grid(2, 1, {Upper, 20, 16});
+  cube.At(1, 0).foreground = 21;  // an index is a colour of its own, however close the number
+  EXPECT_EQ(Encoded(indexed, cube), "\x1b[1;1H\x1b[38;5;20;48;5;16m▀\x1b[38;5;21m▀");
+}
+
+TEST(SymbolCells, Utf8) {
+  struct Row {
+    char32_t symbol;
+    std::string expected;
+  };
+  const Row rows[] = {{U'A', "A"},
+                      {U'\u00e9', "\xc3\xa9"},
+                      {Upper, "\xe2\x96\x80"},
+                      {U'\U0001FB00', "\xf0\x9f\xac\x80"}};
+  for (const Row& row : rows) {
+    std::string out;
+    AppendUtf8(row.symbol, out);
+    EXPECT_EQ(out, row.expected) << static_cast<uint32_t>(row.symbol);
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro::platform::chafa

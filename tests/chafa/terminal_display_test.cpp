@@ -1,0 +1,207 @@
+#include "platform/chafa/terminal_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/chafa/terminal_screen.h"
+#include "platform/chafa/terminal_video.h"
+
+namespace kelvaro::platform::chafa {
+namespace {
+
+// A terminal of a given size that takes bytes only while open; thread-safe for TerminalVideo.
+struct FakeTerminal {
+  std::mutex mutex;
+  std::string received;
+  TerminalSize size{40, 12, 0, 0};
+  bool full = false;
+  bool recoversOnWait = false;  // a wait for it to be writable frees it (and says no)
+
+  TerminalPort Port() {
+    TerminalPort port;
+    port.write = [this](const char* data, size_t bytes) -> ssize_t {
+      const std::lock_guard lock(mutex);
+      if (full) {
+        errno = EAGAIN;
+        return -1;
+      }
+      received.append(data, bytes);
+      return static_cast<ssize_t>(bytes);
+    };
+    port.size = [this] {
+      const std::lock_guard lock(mutex);
+      return size;
+    };
+    port.waitWritable = [this](int) {
+      const std::lock_guard lock(mutex);
+      if (recoversOnWait) {
+        full = false;
+        return false;
+      }
+      return !full;
+    };
+    return port;
+  }
+  std::string Received() {
+    const std::lock_guard lock(mutex);
+    return received;
+  }
+};
+
+// A screen of one colour: DAC entry 1 given as 6-bit components, every pixel index 1.
+struct SolidScreen {
+  std::vector<uint8_t> memory = std::vector<uint8_t>(pc::Vga::ScreenMemoryBytes, 1);
+  pc::VgaDac dac;
+  SolidScreen(uint8_t red, uint8_t green, uint8_t blue) {
+    dac.Write(pc::VgaPort::DacWriteIndex, 1);
+    dac.Write(pc::VgaPort::DacData, red);
+    dac.Write(pc::VgaPort::DacData, green);
+    dac.Write(pc::VgaPort::DacData, blue);
+  }
+};
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The colour of a solid screen in a symbols frame, set as a foreground or a background.
+const std::string Red = ";2;255;0;0";
+const std::string Green = ";2;0;255;0";
+const std::string Blue = ";2;0;0;255";
+
+TEST(TerminalDisplay, GraphicsModeIsTheAlternateScreenWithTheCursorHidden) {
+  FakeTerminal terminal;
+  TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
+  display.Open();
+  const SolidScreen red(63, 0, 0);
+  display.Present(red.memory.data(), red.dac);
+  display.Close();
+  const std::string out = terminal.Received();
+  ASSERT_EQ(out.rfind(EnterPictureScreen, 0), 0u) << "begins with the alternate screen";
+  ASSERT_GE(out.size(), LeavePictureScreen.size());
+  EXPECT_EQ(out.substr(out.size() - LeavePictureScreen.size()), LeavePictureScreen);
+  EXPECT_EQ(EnterPictureScreen.substr(0, 14), "\x1b[?1049h\x1b[?25l");
+  EXPECT_EQ(LeavePictureScreen, "\x1b[0m\x1b[?25h\x1b[?1049l");
+  EXPECT_TRUE(Contains(out, Red));
+  terminal.received.clear();
+  display.Close();
+  EXPECT_EQ(terminal.Received(), "") << "closed once";
+}
+
+TEST(TerminalDisplay, ASlowTerminalGetsTheNewestFrame) {
+  FakeTerminal terminal;
+  TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
+  display.Open();
+  terminal.full = true;
+  const SolidScreen red(63, 0, 0), green(0, 63, 0), blue(0, 0, 63);
+  display.Present(red.memory.data(), red.dac);
+  display.Present(green.memory.data(), green.dac);
+  display.Present(blue.memory.data(), blue.dac);
+  EXPECT_EQ(terminal.Received(), EnterPictureScreen) << "nothing since the terminal filled";
+  terminal.full = false;
+  display.Service();
+  display.Service();
+  const std::string out = terminal.Received();
+  EXPECT_TRUE(Contains(out, Red)) << "the frame begun while the terminal was full";
+  EXPECT_FALSE(Contains(out, Green)) << "a frame replaced before it began";
+  EXPECT_TRUE(Contains(out, Blue)) << "the newest, when the terminal was free again";
+  EXPECT_LT(out.find(Red), out.find(Blue));
+}
+
+TEST(TerminalDisplay, OnlyChangesAreSentAndAResizeRedrawsAtTheNewPlace) {
+  FakeTerminal terminal;
+  terminal.size = {40, 12, 0, 0};
+  TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
+  display.Open();
+  const SolidScreen red(63, 0, 0);
+  display.Present(red.memory.data(), red.dac);
+  EXPECT_EQ(display.Place(), (PicturePlace{4, 0, 32, 12, 10, 20}));
+  const size_t first = terminal.Received().size();
+  display.Present(red.memory.data(), red.dac);
+  EXPECT_EQ(terminal.Received().size(), first) << "the same frame again sends nothing";
+
+  terminal.size = {80, 24, 0, 0};
+  TerminalDisplay::NoteResize();
+  display.Service();
+  const std::string after = terminal.Received().substr(first);
+  EXPECT_EQ(display.Place(), (PicturePlace{8, 0, 64, 24, 10, 20}));
+  EXPECT_EQ(after.rfind(ClearPictureScreen, 0), 0u) << "a resize clears first";
+  EXPECT_TRUE(Contains(after, "\x1b[1;9H")) << "and draws the whole picture at its new place";
+  EXPECT_TRUE(Contains(after, "\x1b[24;9H"));
+  display.Close();
+}
+
+TEST(TerminalDisplay, AFrameCutShortIsCancelledBeforeTheNormalScreenReturns) {
+  FakeTerminal terminal;
+  TerminalDisplay display({PictureMode::Sixels, ColourDepth::Direct}, terminal.Port());
+  display.Open();
+  terminal.full = true;
+  const SolidScreen red(63, 0, 0);
+  display.Present(red.memory.data(), red.dac);
+  terminal.recoversOnWait = true;
+  display.Close(0);
+  const std::string out = terminal.Received();
+  EXPECT_EQ(out, std::string(EnterPictureScreen) + std::string(CancelSequence) +
+                     std::string(LeavePictureScreen))
+      << "the terminal took nothing of the picture";
+}
+
+TEST(TerminalDisplay, SixelPictureAtItsPlace) {
+  FakeTerminal terminal;
+  terminal.size = {33, 13, 330, 260};
+  TerminalDisplay display({PictureMode::Sixels, ColourDepth::Direct}, terminal.Port());
+  const SolidScreen red(63, 0, 0);
+  const std::string frame = display.EncodeFrame(red.memory.data(), red.dac);
+  EXPECT_EQ(display.Place(), (PicturePlace{0, 0, 32, 12, 10, 20}));
+  ASSERT_EQ(frame.rfind("\x1b[1;1H\x1bP", 0), 0u) << "a move, then a sixel sequence begins";
+  EXPECT_TRUE(Contains(frame, "\"1;1;320;240")) << "raster attributes: 320x240 pixels";
+  EXPECT_TRUE(Contains(frame, ";2;100;0;0")) << "the red, in sixel's percentages";
+  EXPECT_EQ(frame.substr(frame.size() - 2), "\x1b\\");
+}
+
+TEST(ScreenRgb, ThroughThePixelMaskAndTheDac) {
+  pc::VgaDac dac;
+  dac.Write(pc::VgaPort::DacWriteIndex, 5);
+  for (const uint8_t component : {63, 0, 32}) dac.Write(pc::VgaPort::DacData, component);
+  dac.Write(pc::VgaPort::DacPixelMask, 0x0F);
+  std::vector<uint8_t> memory(pc::Vga::ScreenMemoryBytes, 0);
+  memory[321] = 0x15;  // masked to 5
+  memory[63999] = 0x05;
+  RgbScreen rgb{};
+  ScreenToRgb(memory.data(), dac, rgb);
+  const uint8_t expected[3] = {255, 0, 130};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(rgb[321 * 3 + c], expected[c]) << c;
+    EXPECT_EQ(rgb[63999 * 3 + c], expected[c]) << c;
+    EXPECT_EQ(rgb[c], pc::VgaDac::To8Bit(dac.Table()[c])) << "index 0: entry 0";
+  }
+}
+
+TEST(TerminalVideo, DrawsOnItsOwnThreadAndLeavesCleanly) {
+  FakeTerminal terminal;
+  TerminalVideo video({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
+  pc::Vga vga;
+  vga.SetMode(pc::VideoMode::Graphics320x200x256);
+  for (int i = 0; i < 64000; ++i) vga.ScreenMemory()[i] = 4;  // the default palette's red
+  video.Open();
+  EXPECT_TRUE(video.IsOpen());
+  video.Present(vga);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!Contains(terminal.Received(), ";2;170;0;0") &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  video.Close();
+  EXPECT_FALSE(video.IsOpen());
+  const std::string out = terminal.Received();
+  EXPECT_TRUE(Contains(out, ";2;170;0;0")) << "the frame reached the terminal";
+  EXPECT_EQ(out.rfind(EnterPictureScreen, 0), 0u);
+  EXPECT_EQ(out.substr(out.size() - LeavePictureScreen.size()), LeavePictureScreen);
+}
+
+}  // namespace
+}  // namespace kelvaro::platform::chafa
