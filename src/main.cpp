@@ -1,4 +1,4 @@
-// Entry point: the intro on the real machine. Only --help and --version are looked at.
+// Entry point: the intro on the real machine. Only --help, --version and --terminal are looked at.
 #include <cstdio>
 #include <string>
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   try {
-    const kelvaro::platform::sdl::RealMachine machine;
+    const kelvaro::platform::sdl::RealMachine machine(argc, argv);
     kelvaro::StartIntroProcess();
   } catch (const kelvaro::platform::ProcessExit& exit) {
     // The machine is shut down by now: the unwinding destroyed it on the way here.

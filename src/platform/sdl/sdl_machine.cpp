@@ -17,8 +17,8 @@
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
+#include "platform/sdl/host_display.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_display.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
 #include "platform/terminal/raw_terminal.h"
@@ -104,13 +104,14 @@ class RealClock : public Clock {
 
 class Host {
  public:
-  Host()
+  explicit Host(bool preferTerminal)
       : console(ChooseTerminalOutput(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
                                      std::getenv("NO_COLOR")),
                 WriteStandardOutput),
         vga(*this),
         keyboard(*this),
-        clock(*this) {}
+        clock(*this),
+        display(preferTerminal) {}
 
   void Start() {
     struct sigaction action {};
@@ -132,7 +133,7 @@ class Host {
 
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
-      display.Open();  // without a display the intro runs on, unseen, keys from the terminal
+      display.Open();  // with neither window nor terminal the intro runs on, unseen
     } else {
       display.Close();
       if (mode == pc::VideoMode::Text80x25) console.TextModeSet();
@@ -262,7 +263,7 @@ class Host {
   std::unique_ptr<MusicPlayer> music;
 
  private:
-  SdlDisplay display;
+  HostDisplay display;
   RawTerminal terminal;
   TerminalKeyDecoder decoder;
   std::deque<uint8_t> keys;
@@ -289,10 +290,10 @@ void RealClock::Delay(uint32_t milliseconds) {
 
 }  // namespace
 
-RealMachine::RealMachine() {
+RealMachine::RealMachine(int argc, const char* const* argv) {
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  host_ = std::make_unique<Host>();
+  host_ = std::make_unique<Host>(chafa::AsksForTerminal(argc, argv));
   host_->Start();
   AttachMachine(host_->AsMachine());
 }
