@@ -7,6 +7,6 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libadplug-dev libbinio-dev
   libchafa-dev)
 WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev console-setup-linux)
 TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium libgtest-dev libbenchmark-dev libx11-dev xvfb tmux
-  clang-format ffmpeg)
+  clang-format ffmpeg xterm)
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db)

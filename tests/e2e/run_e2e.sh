@@ -10,6 +10,8 @@
 #   screenshot  F12 in the animation, twice, then Escape: two 320x200 PNGs numbered in turn in
 #             the pictures folder, each a screen the intro shows (the recorder's frames hold
 #             it, pixel for pixel), and the run goes on to its credits
+#   symbols   no display, a 160x50 true-colour pane: the picture in coloured block cells that
+#             change from one look to the next, then Escape typed: as escape
 set -euo pipefail
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
@@ -38,7 +40,9 @@ else
 fi
 
 display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR"
-if [ "$scenario" != terminal ]; then
+columns=80 rows=25 colour_env=""
+if [ "$scenario" = symbols ]; then columns=160 rows=50 colour_env="COLORTERM=truecolor"; fi
+if [ "$scenario" != terminal ] && [ "$scenario" != symbols ]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -59,9 +63,9 @@ fi
 # The pane's shell notes the terminal's settings, runs the program under its own pid (so that
 # a signal reaches it and nothing else), and notes its status and the settings after it.
 pane="cd '$work/run'; stty -g >'$work/stty.before';
-  sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color \"$kelvaro\"'$output;
+  sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"'$output;
   echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
-"${tmux[@]}" new-session -d -s e2e -x 80 -y 25 "$pane"
+"${tmux[@]}" new-session -d -s e2e -x "$columns" -y "$rows" "$pane"
 
 wait_for_file() {
   for _ in $(seq "$2"); do [ -s "$1" ] && return 0; sleep 0.1; done
@@ -92,10 +96,20 @@ case $scenario in
     [ -s "$work/status" ] && fail "Ctrl-C ended the program"
     "${tmux[@]}" send-keys -t e2e Escape
     ;;
+  symbols)
+    sleep 5  # the fade-in, then the animation
+    first=$("${tmux[@]}" capture-pane -p -e -t e2e)
+    sleep 1
+    second=$("${tmux[@]}" capture-pane -p -e -t e2e)
+    cells=$(grep -aoE $'\e\\[[0-9;]*[34]8;2;[0-9;]*m(▀|▄|▌|▐|█)' <<<"$second" | wc -l || true)
+    [ "$cells" -ge 1000 ] || fail "$cells block cells in true colour, not a picture"
+    [ "$first" != "$second" ] || fail "the picture did not change in a second"
+    "${tmux[@]}" send-keys -t e2e Escape
+    ;;
 esac
 
 limit=900
-[ "$scenario" = escape ] || [ "$scenario" = terminal ] || [ "$scenario" = screenshot ] || limit=50
+[ "$scenario" = escape ] || [ "$scenario" = terminal ] || [ "$scenario" = screenshot ] || [ "$scenario" = symbols ] || limit=50
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
@@ -106,7 +120,7 @@ coloured=$("${tmux[@]}" capture-pane -p -e -t e2e)
 line1='This intro was made for the Brannoch BBS.'
 line2='Code by: Tovemark.'
 case $scenario in
-  escape)
+  escape | symbols)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     [ "$(sed -n 2p <<<"$plain")" = "$line1" ] || fail "row 2 is not the first credit line"
     [ "$(sed -n 3p <<<"$plain")" = "$line2" ] || fail "row 3 is not the second credit line"

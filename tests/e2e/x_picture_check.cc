@@ -1,0 +1,109 @@
+// Looks at what a top-level X window shows: whether the intro's picture is there. Usage:
+// x_picture_check TITLE DATAFILE. Prints "distinct=N picture=P": the number of distinct colours
+// in the window, and the share of its pixels (in percent) whose colour is one of the data file's
+// palette colours to within a sixel's precision, dark colours left out, as the window's own
+// background is dark. Waits up to 20 s for the window; status 0 when looked at, 1 otherwise.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <vector>
+
+namespace {
+
+constexpr long PaletteOffset = 61344 + 20449;  // after the logo
+constexpr int ToleranceLevels = 12;            // sixel colours are in percent, and quantised
+constexpr int DarkLevels = 40;                 // at or below in every component: not counted
+
+Window FindByTitle(Display* display, Window under, const char* title) {
+  char* name = nullptr;
+  if (XFetchName(display, under, &name) != 0 && name != nullptr) {
+    const bool match = std::strcmp(name, title) == 0;
+    XFree(name);
+    if (match) return under;
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      found = FindByTitle(display, children[i], title);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  return found;
+}
+
+using Rgb = std::array<int, 3>;
+
+bool Dark(const Rgb& c) {
+  return c[0] <= DarkLevels && c[1] <= DarkLevels && c[2] <= DarkLevels;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s TITLE DATAFILE\n", argv[0]);
+    return 1;
+  }
+  std::ifstream data(argv[2], std::ios::binary);
+  std::array<unsigned char, 768> table{};
+  data.seekg(PaletteOffset);
+  if (!data.read(reinterpret_cast<char*>(table.data()), table.size())) {
+    std::fprintf(stderr, "x_picture_check: no palette in %s\n", argv[2]);
+    return 1;
+  }
+  std::vector<Rgb> palette;
+  for (int i = 0; i < 256; ++i) {
+    Rgb c;
+    for (int k = 0; k < 3; ++k) c[k] = ((table[i * 3 + k] & 0x3F) * 255 + 31) / 63;
+    if (!Dark(c)) palette.push_back(c);
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 1;
+  Window window = 0;
+  for (int i = 0; i < 200 && window == 0; ++i) {
+    window = FindByTitle(display, DefaultRootWindow(display), argv[1]);
+    if (window == 0) usleep(100'000);
+  }
+  XWindowAttributes attributes{};
+  if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) {
+    std::fprintf(stderr, "x_picture_check: no window titled %s\n", argv[1]);
+    return 1;
+  }
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 1;
+  std::set<unsigned long> distinct;
+  long matched = 0;
+  const long pixels = static_cast<long>(attributes.width) * attributes.height;
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      distinct.insert(pixel);
+      const Rgb c{static_cast<int>((pixel & image->red_mask) >> 16),
+                  static_cast<int>((pixel & image->green_mask) >> 8),
+                  static_cast<int>(pixel & image->blue_mask)};
+      if (Dark(c)) continue;
+      for (const Rgb& p : palette) {
+        if (std::abs(p[0] - c[0]) <= ToleranceLevels && std::abs(p[1] - c[1]) <= ToleranceLevels &&
+            std::abs(p[2] - c[2]) <= ToleranceLevels) {
+          ++matched;
+          break;
+        }
+      }
+    }
+  }
+  XDestroyImage(image);
+  XCloseDisplay(display);
+  std::printf("distinct=%zu picture=%ld\n", distinct.size(), matched * 100 / pixels);
+  return 0;
+}
