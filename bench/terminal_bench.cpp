@@ -7,6 +7,7 @@
 
 #include "chafa/intro_frames.h"
 #include "platform/chafa/terminal_display.h"
+#include "platform/chafa/terminal_video.h"
 
 namespace {
 
@@ -72,5 +73,26 @@ BENCHMARK_CAPTURE(TerminalFrame, sixels_320x240_fade, PictureMode::Sixels, Sixel
     ->Name("BM_TerminalFrame/sixels_320x240_fade")
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
+
+// What the intro's own thread pays per frame with the terminal display open: the copy of the
+// screen and palette handed to the drawing thread (which meanwhile draws into a terminal that
+// takes everything).
+void BM_TerminalFrameHandOver(benchmark::State& state) {
+  TerminalPort port;
+  port.write = [](const char*, size_t size) { return static_cast<ssize_t>(size); };
+  port.size = [] { return Symbols160x50; };
+  port.waitWritable = [](int) { return true; };
+  kelvaro::platform::chafa::TerminalVideo video({PictureMode::Symbols, ColourDepth::Direct}, port);
+  kelvaro::pc::Vga vga;
+  vga.SetMode(kelvaro::pc::VideoMode::Graphics320x200x256);
+  video.Open();
+  uint8_t value = 0;
+  for (auto _ : state) {
+    vga.ScreenMemory()[0] = ++value;
+    video.Present(vga);
+  }
+  video.Close();
+}
+BENCHMARK(BM_TerminalFrameHandOver)->Name("BM_TerminalFrame/hand_over_to_the_drawing_thread");
 
 }  // namespace

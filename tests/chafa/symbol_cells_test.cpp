@@ -40,8 +40,9 @@ TEST(SymbolCells, FirstFrameWholeThenOnlyTheChangedCells) {
             "\x1b[3;6H\x1b[38;2;0;255;0m▀"
             // a blank needs its background only, which is still blue
             "\x1b[4;5H "
-            // two cells on: a step forward, not a whole move; a full block needs its foreground
-            "\x1b[C\x1b[38;2;255;0;0m█");
+            // two cells on: a step forward, not a whole move; a full block in a colour neither
+            // set is a blank in that background
+            "\x1b[C\x1b[48;2;255;0;0m ");
 }
 
 TEST(SymbolCells, WholeAgainAfterForgetOrAMove) {
@@ -68,13 +69,33 @@ TEST(SymbolCells, ColourSequencesForEachDepth) {
       {ColourDepth::Indexed16, {Upper, 15, 0}, "\x1b[97;40m▀"},
       {ColourDepth::Indexed8, {Upper, 7, 4}, "\x1b[37;44m▀"},
       {ColourDepth::Direct, {U' ', 0x111111, 0x222222}, "\x1b[48;2;34;34;34m "},
-      {ColourDepth::Direct, {Full, 0x111111, 0x222222}, "\x1b[38;2;17;17;17m█"},
+      {ColourDepth::Direct, {Full, 0x111111, 0x222222}, "\x1b[48;2;17;17;17m "},
   };
   for (const Row& row : rows) {
     SymbolEncoder encoder(row.depth);
     EXPECT_EQ(Encoded(encoder, Grid(1, 1, row.cell)), "\x1b[1;1H" + row.expected)
         << row.expected.substr(1);
   }
+}
+
+TEST(SymbolCells, TheGlyphThatNeedsNoNewColours) {
+  constexpr char32_t Lower = U'\u2584';
+  SymbolEncoder encoder(ColourDepth::Direct);
+  SymbolGrid grid = Grid(4, 1, {Upper, 0xFF0000, 0x0000FF});
+  grid.At(1, 0) = {Lower, 0xFF0000, 0x0000FF};  // blue above red: an upper half, swapped
+  grid.At(2, 0) = {U' ', 0, 0xFF0000};          // red: the foreground's full block
+  grid.At(3, 0) = {Full, 0x0000FF, 0};          // blue: the background's blank
+  EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;255;0;0;48;2;0;0;255m▀▄█ ");
+  EXPECT_EQ(Encoded(encoder, grid), "") << "the same grid: nothing";
+  SymbolGrid same = grid;
+  same.At(1, 0) = {Upper, 0x0000FF, 0xFF0000};
+  same.At(2, 0) = {Full, 0xFF0000, 0x123456};
+  same.At(3, 0) = {U' ', 0x654321, 0x0000FF};
+  EXPECT_EQ(Encoded(encoder, same), "") << "other glyphs that look the same: nothing";
+  EXPECT_EQ(CanonicalCell({Lower, 1, 2}), (SymbolCell{Upper, 2, 1}));
+  EXPECT_EQ(CanonicalCell({U'\u2590', 1, 2}), (SymbolCell{U'\u258C', 2, 1}));
+  EXPECT_EQ(CanonicalCell({Full, 1, 2}), (SymbolCell{U' ', 0, 1}));
+  EXPECT_EQ(CanonicalCell({U' ', 1, 2}), (SymbolCell{U' ', 0, 2}));
 }
 
 TEST(SymbolCells, NearColoursKeepWhatIsShownWithoutDrifting) {

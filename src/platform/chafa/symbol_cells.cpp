@@ -55,6 +55,18 @@ void AppendColour(ColourDepth depth, uint32_t colour, int base, std::string& out
   }
 }
 
+// The glyph that shows the same cell with foreground and background swapped, or 0.
+char32_t Inverse(char32_t symbol) {
+  switch (symbol) {
+    case UpperHalf:
+      return LowerHalf;
+    case LeftHalf:
+      return RightHalf;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 bool SymbolEncoder::Near(uint32_t a, uint32_t b) const {
@@ -68,10 +80,8 @@ bool SymbolEncoder::Near(uint32_t a, uint32_t b) const {
 }
 
 bool SymbolEncoder::Looks(const SymbolCell& shown, const SymbolCell& wanted) const {
-  if (shown.symbol != wanted.symbol) return false;
-  const bool foreground = wanted.symbol == U' ' || Near(shown.foreground, wanted.foreground);
-  const bool background = wanted.symbol == U'\u2588' || Near(shown.background, wanted.background);
-  return foreground && background;
+  return shown.symbol == wanted.symbol && Near(shown.background, wanted.background) &&
+         (wanted.symbol == U' ' || Near(shown.foreground, wanted.foreground));
 }
 
 void AppendUtf8(char32_t symbol, std::string& out) {
@@ -98,25 +108,68 @@ void SymbolEncoder::Forget() {
   foregroundKnown_ = backgroundKnown_ = false;
 }
 
-void SymbolEncoder::AppendColours(const SymbolCell& cell, std::string& out) {
-  // A blank shows only its background and a full block only its foreground.
-  const bool setForeground =
-      cell.symbol != U' ' && (!foregroundKnown_ || !Near(foreground_, cell.foreground));
-  const bool setBackground =
-      cell.symbol != U'\u2588' && (!backgroundKnown_ || !Near(background_, cell.background));
+void SymbolEncoder::AppendColours(bool setForeground, uint32_t foreground, bool setBackground,
+                                  uint32_t background, std::string& out) {
   if (!setForeground && !setBackground) return;
   out += "\x1b[";
-  if (setForeground) AppendColour(colours_, cell.foreground, 30, out);
+  if (setForeground) AppendColour(colours_, foreground, 30, out);
   if (setForeground && setBackground) out += ';';
-  if (setBackground) AppendColour(colours_, cell.background, 40, out);
+  if (setBackground) AppendColour(colours_, background, 40, out);
   out += 'm';
   if (setForeground) {
-    foreground_ = cell.foreground;
+    foreground_ = foreground;
     foregroundKnown_ = true;
   }
   if (setBackground) {
-    background_ = cell.background;
+    background_ = background;
     backgroundKnown_ = true;
+  }
+}
+
+SymbolCell SymbolEncoder::AppendCell(const SymbolCell& cell, std::string& out) {
+  const auto foregroundIs = [this](uint32_t colour) {
+    return foregroundKnown_ && Near(foreground_, colour);
+  };
+  const auto backgroundIs = [this](uint32_t colour) {
+    return backgroundKnown_ && Near(background_, colour);
+  };
+  if (cell.symbol == U' ') {
+    // A blank in the background colour, or a full block in the foreground colour.
+    if (!backgroundIs(cell.background) && foregroundIs(cell.background)) {
+      AppendUtf8(FullBlock, out);
+      return {U' ', 0, foreground_};
+    }
+    AppendColours(false, 0, !backgroundIs(cell.background), cell.background, out);
+    out += ' ';
+    return {U' ', 0, background_};
+  }
+  const char32_t inverse = Inverse(cell.symbol);
+  const int direct = !foregroundIs(cell.foreground) + !backgroundIs(cell.background);
+  const int swapped = !foregroundIs(cell.background) + !backgroundIs(cell.foreground);
+  if (inverse != 0 && swapped < direct) {
+    AppendColours(!foregroundIs(cell.background), cell.background, !backgroundIs(cell.foreground),
+                  cell.foreground, out);
+    AppendUtf8(inverse, out);
+    return {cell.symbol, background_, foreground_};
+  }
+  AppendColours(!foregroundIs(cell.foreground), cell.foreground, !backgroundIs(cell.background),
+                cell.background, out);
+  AppendUtf8(cell.symbol, out);
+  return {cell.symbol, foreground_, background_};
+}
+
+SymbolCell CanonicalCell(const SymbolCell& cell) {
+  switch (cell.symbol) {
+    case U' ':
+      return {U' ', 0, cell.background};
+    case FullBlock:
+      return {U' ', 0, cell.foreground};
+    case LowerHalf:
+      return {UpperHalf, cell.background, cell.foreground};
+    case RightHalf:
+      return {LeftHalf, cell.background, cell.foreground};
+    default:
+      return cell;
   }
 }
 
@@ -127,7 +180,7 @@ void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::str
   for (int y = 0; y < next.rows; ++y) {
     int cursor = -1;  // the column the cursor stands at on this row, -1 when elsewhere
     for (int x = 0; x < next.columns; ++x) {
-      const SymbolCell& cell = next.At(x, y);
+      const SymbolCell cell = CanonicalCell(next.At(x, y));
       SymbolCell& shown = shown_.At(x, y);
       if (diff && Looks(shown, cell)) continue;
       if (cursor < 0) {
@@ -135,10 +188,8 @@ void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::str
       } else if (cursor != x) {
         AppendForward(x - cursor, out);
       }
-      AppendColours(cell, out);
-      AppendUtf8(cell.symbol, out);
       // What the cell shows: the colours the terminal has, which may be near rather than equal.
-      shown = {cell.symbol, foreground_, background_};
+      shown = AppendCell(cell, out);
       cursor = x + 1;
     }
   }

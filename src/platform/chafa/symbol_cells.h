@@ -11,6 +11,12 @@
 
 namespace kelvaro::platform::chafa {
 
+constexpr char32_t UpperHalf = U'\u2580';
+constexpr char32_t LowerHalf = U'\u2584';
+constexpr char32_t FullBlock = U'\u2588';
+constexpr char32_t LeftHalf = U'\u258C';
+constexpr char32_t RightHalf = U'\u2590';
+
 struct SymbolCell {
   char32_t symbol = U' ';
   // Packed 0xRRGGBB for direct colour, else the colour's index.
@@ -49,7 +55,12 @@ class SymbolEncoder {
   void Encode(const SymbolGrid& next, int column, int row, std::string& out);
 
  private:
-  void AppendColours(const SymbolCell& cell, std::string& out);
+  void AppendColours(bool setForeground, uint32_t foreground, bool setBackground,
+                     uint32_t background, std::string& out);
+  // Writes a cell in canonical form with the glyph that needs the fewest colour changes (a
+  // lower half block for an upper one with the colours swapped, and so on); returns what the
+  // cell shows, in canonical form.
+  SymbolCell AppendCell(const SymbolCell& cell, std::string& out);
   bool Near(uint32_t a, uint32_t b) const;
   bool Looks(const SymbolCell& shown, const SymbolCell& wanted) const;
 
@@ -65,6 +76,11 @@ class SymbolEncoder {
   uint32_t foreground_ = 0;
   uint32_t background_ = 0;
 };
+
+// One form for cells that look the same: a blank or a full block as a blank in its colour
+// (the foreground 0), a lower or right half block as an upper or left one with the colours
+// swapped.
+SymbolCell CanonicalCell(const SymbolCell& cell);
 
 // The UTF-8 bytes of one character.
 void AppendUtf8(char32_t symbol, std::string& out);
