@@ -11,7 +11,9 @@
 #             the pictures folder, each a screen the intro shows (the recorder's frames hold
 #             it, pixel for pixel), and the run goes on to its credits
 #   symbols   no display, a 160x50 true-colour pane: the picture in coloured block cells that
-#             change from one look to the next, then Escape typed: as escape
+#             change from one look to the next on the alternate screen, the cursor hidden;
+#             then Escape typed: as escape, on the normal screen with the cursor shown
+#   symbols-term  the same picture, then SIGTERM: exit 143, normal screen, cursor, settings back
 set -euo pipefail
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
@@ -41,8 +43,8 @@ fi
 
 display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR"
 columns=80 rows=25 colour_env=""
-if [ "$scenario" = symbols ]; then columns=160 rows=50 colour_env="COLORTERM=truecolor"; fi
-if [ "$scenario" != terminal ] && [ "$scenario" != symbols ]; then
+if [[ $scenario = symbols* ]]; then columns=160 rows=50 colour_env="COLORTERM=truecolor"; fi
+if [ "$scenario" != terminal ] && [[ $scenario != symbols* ]]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -67,6 +69,8 @@ pane="cd '$work/run'; stty -g >'$work/stty.before';
   echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
 "${tmux[@]}" new-session -d -s e2e -x "$columns" -y "$rows" "$pane"
 
+# Whether the pane shows its alternate screen, and whether its cursor is shown.
+pane_state() { "${tmux[@]}" display -p -t e2e '#{alternate_on} #{cursor_flag}'; }
 wait_for_file() {
   for _ in $(seq "$2"); do [ -s "$1" ] && return 0; sleep 0.1; done
   return 1
@@ -96,7 +100,7 @@ case $scenario in
     [ -s "$work/status" ] && fail "Ctrl-C ended the program"
     "${tmux[@]}" send-keys -t e2e Escape
     ;;
-  symbols)
+  symbols | symbols-term)
     sleep 5  # the fade-in, then the animation
     first=$("${tmux[@]}" capture-pane -p -e -t e2e)
     sleep 1
@@ -104,7 +108,12 @@ case $scenario in
     cells=$(grep -aoE $'\e\\[[0-9;]*[34]8;2;[0-9;]*m(▀|▄|▌|▐|█)' <<<"$second" | wc -l || true)
     [ "$cells" -ge 1000 ] || fail "$cells block cells in true colour, not a picture"
     [ "$first" != "$second" ] || fail "the picture did not change in a second"
-    "${tmux[@]}" send-keys -t e2e Escape
+    [ "$(pane_state)" = "1 0" ] || fail "alternate screen and cursor: $(pane_state), not 1 0"
+    if [ "$scenario" = symbols ]; then
+      "${tmux[@]}" send-keys -t e2e Escape
+    else
+      kill -TERM "$(cat "$work/pid")"
+    fi
     ;;
 esac
 
@@ -119,6 +128,9 @@ plain=$("${tmux[@]}" capture-pane -p -t e2e)
 coloured=$("${tmux[@]}" capture-pane -p -e -t e2e)
 line1='This intro was made for the Brannoch BBS.'
 line2='Code by: Tovemark.'
+if [[ $scenario = symbols* ]]; then
+  [ "$(pane_state)" = "0 1" ] || fail "alternate screen and cursor: $(pane_state), not 0 1"
+fi
 case $scenario in
   escape | symbols)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
@@ -162,7 +174,7 @@ case $scenario in
       grep -q "^$sum " <<<"$sums" || fail "kelvaro-000$shot.png is no screen the intro shows"
     done
     ;;
-  term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
+  term | symbols-term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
   terminal)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
