@@ -151,6 +151,27 @@ TEST(TerminalDisplay, AFrameCutShortIsCancelledBeforeTheNormalScreenReturns) {
       << "the terminal took nothing of the picture";
 }
 
+TEST(TerminalDisplay, ATerminalThatWentAwayIsNotDrawnFor) {
+  int writes = 0;
+  TerminalPort port;
+  port.write = [&writes](const char*, size_t) -> ssize_t {
+    ++writes;
+    errno = EIO;
+    return -1;
+  };
+  port.size = [] { return TerminalSize{40, 12, 0, 0}; };
+  port.waitWritable = [](int) { return false; };
+  TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, port);
+  display.Open();
+  EXPECT_TRUE(display.Writer().Broken());
+  const SolidScreen red(63, 0, 0);
+  display.Present(red.memory.data(), red.dac);
+  display.Service();
+  display.Close();
+  EXPECT_EQ(writes, 1) << "one failed write, then no more";
+  EXPECT_EQ(display.Place(), PicturePlace{}) << "and no frame made";
+}
+
 TEST(TerminalDisplay, SixelPictureAtItsPlace) {
   FakeTerminal terminal;
   terminal.size = {33, 13, 330, 260};

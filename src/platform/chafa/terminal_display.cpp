@@ -226,7 +226,8 @@ void TerminalDisplay::Present(const uint8_t* screenMemory, const pc::VgaDac& dac
 }
 
 void TerminalDisplay::Service() {
-  if (!open_) return;
+  // A terminal that went away (the link dropped) is not drawn for any more.
+  if (!open_ || writer_.Broken()) return;
   if (resizePending.load(std::memory_order_relaxed)) newestWaiting_ = true;
   writer_.Pump();
   if (writer_.Idle() && newestWaiting_ && !newestScreen_.empty()) SendNewest();
@@ -289,8 +290,9 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), ScreenWidth, ScreenHeight,
                                RgbRowBytes);
   if (PixelPicture(choice_.picture)) {
-    // Each kitty picture is a new image; the one before goes, or they would pile up.
-    if (choice_.picture == PictureMode::Kitty) out += "\x1b_Ga=d\x1b\\";
+    // Each kitty picture is a new image; the ones before go, data and all, or they would pile
+    // up in the terminal's memory.
+    if (choice_.picture == PictureMode::Kitty) out += "\x1b_Ga=d,d=A\x1b\\";
     AppendMoveTo(place_.column, place_.row, out);
     const StringPtr printed(chafa_canvas_print(canvas, chafa_->info.get()));
     out.append(printed->str, printed->len);
