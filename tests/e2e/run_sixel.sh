@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The intro in a real sixel terminal: xterm as a VT340 on Xvfb, running kelvaro --terminal with
 # KELVARO_TERMINAL=sixels (chafa's database gives xterm no sixels of its own accord), everything
-# it writes logged by script(1). Usage: run_sixel.sh KELVARO POKE CHECK BUILD_DIR
-# Passes when the output is sixel pictures on the alternate screen, the xterm window shows the
-# intro's picture (many colours, a good share of them the data file's palette) and Escape typed
-# into the xterm ends the run with status 0, the normal screen back.
+# it writes logged by script(1); allowSendEvents lets the test type into it. Usage:
+# run_sixel.sh KELVARO POKE CHECK BUILD_DIR. Passes when the output is sixel pictures on the
+# alternate screen, the xterm window shows the intro's picture (many colours, a good share of
+# them the data file's palette) and Escape typed into the xterm ends the run with status 0, the
+# normal screen back.
 set -euo pipefail
 kelvaro=$1 poke=$2 check=$3 build=$4
 
@@ -34,7 +35,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 
 # The window shows nothing of the picture before the program draws it.
 command="cd '$work/run'; sleep 2; script -q -e -f -c 'env KELVARO_TERMINAL=sixels \"$kelvaro\" --terminal' '$work/log'; echo \$? >'$work/status'"
-xterm -ti vt340 -xrm 'XTerm*numColorRegisters: 256' -xrm 'XTerm*allowSendEvents: true' \
+xterm -ti vt340 -xrm 'XTerm*allowSendEvents: true' \
   -geometry 80x24+0+0 -bg black -fg grey -T kelvaro-sixel -e sh -c "$command" \
   2>"$work/xterm.log" &
 xterm_pid=$!
