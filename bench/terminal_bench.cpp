@@ -17,8 +17,13 @@ using kelvaro::platform::chafa::TerminalDisplay;
 using kelvaro::platform::chafa::TerminalPort;
 using kelvaro::platform::chafa::TerminalSize;
 
+// Four seconds of animation (nearly four pulses of the zoom) and the two closing fades.
+constexpr int AnimationFrames = 280;
+constexpr int FadePasses = 128;
+
 const kelvaro::testing_support::IntroScreens& Screens() {
-  static const auto screens = kelvaro::testing_support::CaptureIntroScreens(KELVARO_DATA_FILE, 280);
+  static const auto screens =
+      kelvaro::testing_support::CaptureIntroScreens(KELVARO_DATA_FILE, AnimationFrames);
   return screens;
 }
 
@@ -32,12 +37,15 @@ void TerminalFrame(benchmark::State& state, PictureMode mode, TerminalSize size,
   TerminalPort port;
   port.size = [size] { return size; };
   TerminalDisplay display({mode, ColourDepth::Direct}, port);
-  size_t index = 0;
+  // The first frame, drawn whole, comes before; each iteration is the next frame, after the
+  // one before it, once each.
+  display.EncodeFrame(shots[0].screen.data(), shots[0].dac);
+  size_t index = 1;
   uint64_t bytes = 0;
   uint64_t frames = 0;
   for (auto _ : state) {
     const auto& shot = shots[index];
-    index = (index + 1) % shots.size();
+    index = index + 1 < shots.size() ? index + 1 : 1;
     const std::string frame = display.EncodeFrame(shot.screen.data(), shot.dac);
     benchmark::DoNotOptimize(frame.data());
     bytes += frame.size();
@@ -58,19 +66,23 @@ const TerminalSize Sixels320Wide{33, 13, 330, 260};
 BENCHMARK_CAPTURE(TerminalFrame, symbols_160x50_animation, PictureMode::Symbols, Symbols160x50,
                   false)
     ->Name("BM_TerminalFrame/symbols_160x50_animation")
+    ->Iterations(AnimationFrames - 1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalFrame, symbols_160x50_fade, PictureMode::Symbols, Symbols160x50, true)
     ->Name("BM_TerminalFrame/symbols_160x50_fade")
+    ->Iterations(FadePasses - 1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalFrame, sixels_320x240_animation, PictureMode::Sixels, Sixels320Wide,
                   false)
     ->Name("BM_TerminalFrame/sixels_320x240_animation")
+    ->Iterations(AnimationFrames - 1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(TerminalFrame, sixels_320x240_fade, PictureMode::Sixels, Sixels320Wide, true)
     ->Name("BM_TerminalFrame/sixels_320x240_fade")
+    ->Iterations(FadePasses - 1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -98,18 +98,29 @@ TEST(SymbolCells, TheGlyphThatNeedsNoNewColours) {
   EXPECT_EQ(CanonicalCell({U' ', 1, 2}), (SymbolCell{U' ', 0, 2}));
 }
 
-TEST(SymbolCells, NearColoursKeepWhatIsShownWithoutDrifting) {
-  SymbolEncoder encoder(ColourDepth::Direct, 8);
+TEST(SymbolCells, NearColoursAreSentOnceAndAFadeStillShows) {
+  SymbolEncoder encoder(ColourDepth::Direct, 8, 16);
   SymbolGrid grid = Grid(2, 1, {Upper, 0x808080, 0x000000});
-  grid.At(1, 0).foreground = 0x868280;  // within 8 of its neighbour: no new colour for it
+  grid.At(1, 0).foreground = 0x8C8C80;  // within 16 of the colour set: drawn in it
   EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;128;128;128;48;2;0;0;0m▀▀");
+  EXPECT_EQ(Encoded(encoder, grid), "") << "a cell shown near its colour is not sent again";
 
-  grid.At(0, 0).foreground = 0x888888;  // 8 from what is shown: kept
+  grid.At(0, 0).foreground = 0x888888;  // moved by 8 since it was drawn: kept
   EXPECT_EQ(Encoded(encoder, grid), "");
-  grid.At(0, 0).foreground = 0x909090;  // 16 from what is shown, though 8 from the last asked
-  EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;144;144;144m▀");
+  grid.At(0, 0).foreground = 0xA0A0A0;
+  EXPECT_EQ(Encoded(encoder, grid), "\x1b[1;1H\x1b[38;2;160;160;160m▀");
 
-  SymbolEncoder indexed(ColourDepth::Indexed256, 8);
+  // A slow fade of the second cell, shown in its neighbour's colour: kept while it stays near
+  // both what it was drawn for and what it shows; at 20 from what it shows it follows.
+  const uint32_t fade[] = {0x909084, 0x949488, 0x98988C};
+  std::string out;
+  for (const uint32_t colour : fade) {
+    grid.At(1, 0).foreground = colour;
+    out += Encoded(encoder, grid);
+  }
+  EXPECT_EQ(out, "\x1b[1;2H\x1b[38;2;148;148;136m▀");
+
+  SymbolEncoder indexed(ColourDepth::Indexed256, 8, 16);
   SymbolGrid cube = Grid(2, 1, {Upper, 20, 16});
   cube.At(1, 0).foreground = 21;  // an index is a colour of its own, however close the number
   EXPECT_EQ(Encoded(indexed, cube), "\x1b[1;1H\x1b[38;5;20;48;5;16m▀\x1b[38;5;21m▀");

@@ -69,19 +69,24 @@ char32_t Inverse(char32_t symbol) {
 
 }  // namespace
 
-bool SymbolEncoder::Near(uint32_t a, uint32_t b) const {
+bool SymbolEncoder::Near(uint32_t a, uint32_t b, int tolerance) const {
   if (a == b) return true;
-  if (colours_ != ColourDepth::Direct || tolerance_ == 0) return false;
+  if (colours_ != ColourDepth::Direct || tolerance == 0) return false;
   for (int shift = 0; shift <= 16; shift += 8) {
     const int da = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (da > tolerance_ || da < -tolerance_) return false;
+    if (da > tolerance || da < -tolerance) return false;
   }
   return true;
 }
 
-bool SymbolEncoder::Looks(const SymbolCell& shown, const SymbolCell& wanted) const {
-  return shown.symbol == wanted.symbol && Near(shown.background, wanted.background) &&
-         (wanted.symbol == U' ' || Near(shown.foreground, wanted.foreground));
+bool SymbolEncoder::Looks(const SymbolCell& shown, const SymbolCell& asked,
+                          const SymbolCell& wanted) const {
+  const auto near = [&](uint32_t SymbolCell::*colour) {
+    return Near(asked.*colour, wanted.*colour, keepTolerance_) &&
+           Near(shown.*colour, wanted.*colour, repeatTolerance_);
+  };
+  return shown.symbol == wanted.symbol && near(&SymbolCell::background) &&
+         (wanted.symbol == U' ' || near(&SymbolCell::foreground));
 }
 
 void AppendUtf8(char32_t symbol, std::string& out) {
@@ -128,10 +133,10 @@ void SymbolEncoder::AppendColours(bool setForeground, uint32_t foreground, bool 
 
 SymbolCell SymbolEncoder::AppendCell(const SymbolCell& cell, std::string& out) {
   const auto foregroundIs = [this](uint32_t colour) {
-    return foregroundKnown_ && Near(foreground_, colour);
+    return foregroundKnown_ && Near(foreground_, colour, repeatTolerance_);
   };
   const auto backgroundIs = [this](uint32_t colour) {
-    return backgroundKnown_ && Near(background_, colour);
+    return backgroundKnown_ && Near(background_, colour, repeatTolerance_);
   };
   if (cell.symbol == U' ') {
     // A blank in the background colour, or a full block in the foreground colour.
@@ -176,13 +181,17 @@ SymbolCell CanonicalCell(const SymbolCell& cell) {
 void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::string& out) {
   const bool diff = shownValid_ && shownColumn_ == column && shownRow_ == row &&
                     shown_.columns == next.columns && shown_.rows == next.rows;
-  if (!diff) shown_.Resize(next.columns, next.rows);
+  if (!diff) {
+    shown_.Resize(next.columns, next.rows);
+    asked_.Resize(next.columns, next.rows);
+  }
   for (int y = 0; y < next.rows; ++y) {
     int cursor = -1;  // the column the cursor stands at on this row, -1 when elsewhere
     for (int x = 0; x < next.columns; ++x) {
       const SymbolCell cell = CanonicalCell(next.At(x, y));
       SymbolCell& shown = shown_.At(x, y);
-      if (diff && Looks(shown, cell)) continue;
+      SymbolCell& asked = asked_.At(x, y);
+      if (diff && Looks(shown, asked, cell)) continue;
       if (cursor < 0) {
         AppendMoveTo(column + x, row + y, out);
       } else if (cursor != x) {
@@ -190,6 +199,7 @@ void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::str
       }
       // What the cell shows: the colours the terminal has, which may be near rather than equal.
       shown = AppendCell(cell, out);
+      asked = cell;
       cursor = x + 1;
     }
   }

@@ -43,10 +43,12 @@ struct SymbolGrid {
 
 class SymbolEncoder {
  public:
-  // Direct colours this close in each 8-bit component count as equal: a cell keeps the colour
-  // it shows, and a run of cells keeps the colour set, when the new one differs by no more.
-  SymbolEncoder(ColourDepth colours, int toleranceLevels = 0)
-      : colours_(colours), tolerance_(toleranceLevels) {}
+  // Direct colours this close in each 8-bit component count as equal: a cell is drawn in the
+  // colour already set when its own differs by no more than repeatLevels, and is not drawn
+  // again while its colour stays within keepLevels of the one it was drawn for (and within
+  // repeatLevels of the one it shows).
+  explicit SymbolEncoder(ColourDepth colours, int keepLevels = 0, int repeatLevels = 0)
+      : colours_(colours), keepTolerance_(keepLevels), repeatTolerance_(repeatLevels) {}
 
   // The terminal no longer shows the last grid (a clear, a resize): the next one goes whole.
   void Forget();
@@ -61,12 +63,14 @@ class SymbolEncoder {
   // lower half block for an upper one with the colours swapped, and so on); returns what the
   // cell shows, in canonical form.
   SymbolCell AppendCell(const SymbolCell& cell, std::string& out);
-  bool Near(uint32_t a, uint32_t b) const;
-  bool Looks(const SymbolCell& shown, const SymbolCell& wanted) const;
+  bool Near(uint32_t a, uint32_t b, int tolerance) const;
+  bool Looks(const SymbolCell& shown, const SymbolCell& asked, const SymbolCell& wanted) const;
 
   ColourDepth colours_;
-  int tolerance_;
-  SymbolGrid shown_;
+  int keepTolerance_;
+  int repeatTolerance_;
+  SymbolGrid shown_;  // what the terminal shows, in canonical form
+  SymbolGrid asked_;  // what each cell was last drawn for
   bool shownValid_ = false;
   int shownColumn_ = 0;
   int shownRow_ = 0;

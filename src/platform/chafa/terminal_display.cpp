@@ -153,7 +153,7 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
       port_(std::move(port)),
       writer_(port_.write),
       chafa_(std::make_unique<Chafa>()),
-      encoder_(choice.colours, ColourToleranceLevels) {
+      encoder_(choice.colours, KeepColourLevels, RepeatColourLevels) {
   ChafaTermDb* db = chafa_term_db_get_default();
   chafa_->info.reset(chafa_term_db_detect(db, environ));
   if (const char* const* donor = DonorEnvironment(choice_.picture)) {

@@ -18,9 +18,12 @@
 
 namespace kelvaro::platform::chafa {
 
-// Direct colours this close (in 8-bit steps, about two of the DAC's) are sent as one: what
-// halves the bytes of a symbols frame and cannot be told apart in a cell.
-constexpr int ColourToleranceLevels = 8;
+// How close direct colours (in 8-bit steps) of symbol cells count as one, which halves the
+// bytes of a frame: a cell is sent again when its colour has moved by more than two DAC steps,
+// so that a fade still shows, and is drawn in the colour set for the cell before it when its
+// own is within four DAC steps of that.
+constexpr int KeepColourLevels = 8;
+constexpr int RepeatColourLevels = 16;
 
 // Where frames go and what the terminal's size is: standard output, or a test's stand-in.
 struct TerminalPort {
