@@ -41,6 +41,10 @@ Window FindByTitle(Display* display, Window under, const char* title) {
   return found;
 }
 
+int IgnoreErrors(Display*, XErrorEvent*) {
+  return 0;
+}
+
 using Rgb = std::array<int, 3>;
 
 bool Dark(const Rgb& c) {
@@ -69,19 +73,23 @@ int main(int argc, char** argv) {
   }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 1;
-  Window window = 0;
-  for (int i = 0; i < 200 && window == 0; ++i) {
-    window = FindByTitle(display, DefaultRootWindow(display), argv[1]);
-    if (window == 0) usleep(100'000);
-  }
+  // A window found before it is mapped cannot be read yet: its errors are not fatal here.
+  XSetErrorHandler(IgnoreErrors);
+  XImage* image = nullptr;
   XWindowAttributes attributes{};
-  if (window == 0 || XGetWindowAttributes(display, window, &attributes) == 0) {
-    std::fprintf(stderr, "x_picture_check: no window titled %s\n", argv[1]);
+  for (int i = 0; i < 200 && image == nullptr; ++i) {
+    const Window window = FindByTitle(display, DefaultRootWindow(display), argv[1]);
+    if (window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                        static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    }
+    if (image == nullptr) usleep(100'000);
+  }
+  if (image == nullptr) {
+    std::fprintf(stderr, "x_picture_check: no window titled %s to look at\n", argv[1]);
     return 1;
   }
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return 1;
   std::set<unsigned long> distinct;
   long matched = 0;
   const long pixels = static_cast<long>(attributes.width) * attributes.height;
