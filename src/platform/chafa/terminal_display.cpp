@@ -199,7 +199,7 @@ void TerminalDisplay::Close(int timeoutMs) {
       writer_.Pump();
       if (writer_.UnwrittenBytes() == 0 || writer_.Broken()) return true;
       const int64_t left = deadline - NowMs();
-      if (left <= 0) return false;
+      if (left <= 0 || !port_.waitWritable) return false;
       port_.waitWritable(static_cast<int>(left));
     }
   };
