@@ -126,6 +126,38 @@ TEST(SymbolCells, NearColoursAreSentOnceAndAFadeStillShows) {
   EXPECT_EQ(Encoded(indexed, cube), "\x1b[1;1H\x1b[38;5;20;48;5;16m▀\x1b[38;5;21m▀");
 }
 
+TEST(SymbolCells, HalvesOfNearlyOneColourAreABlankInTheirMean) {
+  struct Row {
+    const char* what;
+    ColourDepth depth;
+    SymbolCell cell;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"16 apart in one component: one colour",
+       ColourDepth::Direct,
+       {Upper, 0x405060, 0x405070},
+       "\x1b[48;2;64;80;104m "},
+      {"every component near: the mean of each, halves rounded up",
+       ColourDepth::Direct,
+       {Upper, 0x0A0B0C, 0x000000},
+       "\x1b[48;2;5;6;6m "},
+      {"17 apart: both halves",
+       ColourDepth::Direct,
+       {Upper, 0x405060, 0x405071},
+       "\x1b[38;2;64;80;96;48;2;64;80;113m▀"},
+      {"equal indices: a blank", ColourDepth::Indexed256, {Upper, 30, 30}, "\x1b[48;5;30m "},
+      {"neighbouring indices are other colours",
+       ColourDepth::Indexed256,
+       {Upper, 30, 31},
+       "\x1b[38;5;30;48;5;31m▀"},
+  };
+  for (const Row& row : rows) {
+    SymbolEncoder encoder(row.depth, 8, 16);
+    EXPECT_EQ(Encoded(encoder, Grid(1, 1, row.cell)), "\x1b[1;1H" + row.expected) << row.what;
+  }
+}
+
 TEST(SymbolCells, Utf8) {
   struct Row {
     char32_t symbol;

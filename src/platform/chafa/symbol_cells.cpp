@@ -67,6 +67,16 @@ char32_t Inverse(char32_t symbol) {
   }
 }
 
+// The mean of two packed direct colours, component by component (equal indices are their own).
+uint32_t Mean(uint32_t a, uint32_t b) {
+  if (a == b) return a;
+  uint32_t mean = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    mean |= ((((a >> shift) & 0xFF) + ((b >> shift) & 0xFF) + 1) / 2) << shift;
+  }
+  return mean;
+}
+
 }  // namespace
 
 bool SymbolEncoder::Near(uint32_t a, uint32_t b, int tolerance) const {
@@ -188,7 +198,11 @@ void SymbolEncoder::Encode(const SymbolGrid& next, int column, int row, std::str
   for (int y = 0; y < next.rows; ++y) {
     int cursor = -1;  // the column the cursor stands at on this row, -1 when elsewhere
     for (int x = 0; x < next.columns; ++x) {
-      const SymbolCell cell = CanonicalCell(next.At(x, y));
+      SymbolCell cell = CanonicalCell(next.At(x, y));
+      // Halves this close show as one colour: a blank in their mean, which needs one colour.
+      if (cell.symbol != U' ' && Near(cell.foreground, cell.background, repeatTolerance_)) {
+        cell = {U' ', 0, Mean(cell.foreground, cell.background)};
+      }
       SymbolCell& shown = shown_.At(x, y);
       SymbolCell& asked = asked_.At(x, y);
       if (diff && Looks(shown, asked, cell)) continue;

@@ -46,7 +46,8 @@ class SymbolEncoder {
   // Direct colours this close in each 8-bit component count as equal: a cell is drawn in the
   // colour already set when its own differs by no more than repeatLevels, and is not drawn
   // again while its colour stays within keepLevels of the one it was drawn for (and within
-  // repeatLevels of the one it shows).
+  // repeatLevels of the one it shows); a cell whose two colours are within repeatLevels of each
+  // other is a blank in their mean.
   explicit SymbolEncoder(ColourDepth colours, int keepLevels = 0, int repeatLevels = 0)
       : colours_(colours), keepTolerance_(keepLevels), repeatTolerance_(repeatLevels) {}
 

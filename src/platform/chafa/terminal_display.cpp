@@ -154,6 +154,9 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
       writer_(port_.write),
       chafa_(std::make_unique<Chafa>()),
       encoder_(choice.colours, KeepColourLevels, RepeatColourLevels) {
+  // chafa's pool starts its threads afresh for every picture, which costs more than they save
+  // at this size; the display has a thread of its own anyway.
+  chafa_set_n_threads(1);
   ChafaTermDb* db = chafa_term_db_get_default();
   chafa_->info.reset(chafa_term_db_detect(db, environ));
   if (const char* const* donor = DonorEnvironment(choice_.picture)) {
@@ -161,11 +164,10 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
     chafa_term_info_supplement(chafa_->info.get(), source.get());
   }
   chafa_->symbols.reset(chafa_symbol_map_new());
-  // Half blocks and the blank: one cell wide in every font, two colours a cell, and the
-  // fewest bytes a frame of the block symbols tried (quadrants, eighths).
-  chafa_symbol_map_add_by_tags(
-      chafa_->symbols.get(),
-      static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_SPACE));
+  // The upper half block alone: a cell is two of the picture's pixels, one above the other, in
+  // any pair of colours (equal ones make a blank), and with a single glyph chafa only averages
+  // each half instead of sorting every cell's pixels to guess at a shape.
+  chafa_symbol_map_add_by_range(chafa_->symbols.get(), UpperHalf, UpperHalf);
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -254,9 +256,9 @@ bool TerminalDisplay::FollowSize() {
                                                   ? CHAFA_CANVAS_MODE_TRUECOLOR
                                                   : ChafaColours(choice_.colours));
   chafa_canvas_config_set_symbol_map(config, chafa_->symbols.get());
-  // The quickest search: the picture is redrawn many times a second, and its own colours need
-  // no contrast stretch.
-  chafa_canvas_config_set_work_factor(config, 0.0f);
+  // Every glyph of the map tried, which for one glyph is the cheapest search (no shape guess);
+  // the picture's own colours need no contrast stretch.
+  chafa_canvas_config_set_work_factor(config, 1.0f);
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   chafa_->canvas.reset(chafa_canvas_new(config));
   grid_.Resize(place_.columns, place_.rows);
