@@ -13,19 +13,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
       commandLine.version = true;
       break;
     }
+    if (arg == "--terminal") commandLine.terminal = true;
   }
   return commandLine;
 }
 
 std::string HelpText(const std::string& installedDataFile) {
-  return R"(Usage: kelvaro [--help | --version]
+  return R"(Usage: kelvaro [--terminal] [--help | --version]
 The intro of the Brannoch BBS: an FM tune, a picture in 320x200 with 256 colours, the board's
 logo turning and drifting through a pulsing zoom, and the credits sliding into the terminal.
 Every other argument is ignored, as the original ignored its own.
 
 Options:
+  --terminal   draw the picture in the terminal even where a window could open
   --help       this text
   --version    the version
+
+With no display (over ssh, on the console) the picture is drawn in the terminal all the same:
+sixels, kitty or iTerm2 images, or coloured half blocks, whatever the terminal understands.
 
 Keys:
   Escape              ends the animation; the closing fades and the credits follow
@@ -47,8 +52,11 @@ kelvaro-pack(1) makes a data file of your own pictures and tune.
 
 Environment:
   KELVARO_DATA        the data file to use instead of looking for one
+  KELVARO_TERMINAL    how the terminal draws the picture: sixels, kitty, iterm, symbols, or
+                      none (not at all); by default what TERM, COLORTERM and the like offer
   NO_COLOR            when set, the text screen is shown without colours
-  TERM                'dumb', or standard output not a terminal: no escape sequences
+  TERM                'dumb', or standard output not a terminal: no escape sequences and no
+                      picture in the terminal
   SDL_VIDEODRIVER, SDL_AUDIODRIVER
                       the display and sound drivers SDL2 uses
 

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   try {
-    const kelvaro::platform::sdl::RealMachine machine(argc, argv);
+    const kelvaro::platform::sdl::RealMachine machine(commandLine.terminal);
     kelvaro::StartIntroProcess();
   } catch (const kelvaro::platform::ProcessExit& exit) {
     // The machine is shut down by now: the unwinding destroyed it on the way here.

@@ -123,24 +123,5 @@ TEST(TerminalMode, ModeNames) {
   EXPECT_EQ(ParsePictureMode(""), std::nullopt);
 }
 
-TEST(TerminalMode, TerminalAskedForOnTheCommandLine) {
-  struct Row {
-    std::vector<const char*> argv;
-    bool expected;
-  };
-  const Row rows[] = {
-      {{"kelvaro"}, false},
-      {{"kelvaro", "--terminal"}, true},
-      {{"kelvaro", "anything", "--terminal"}, true},
-      {{"kelvaro", "--terminals"}, false},
-      {{"kelvaro", "-terminal"}, false},
-      {{"--terminal"}, false},  // the program's own name is not an option
-  };
-  for (const Row& row : rows) {
-    EXPECT_EQ(AsksForTerminal(static_cast<int>(row.argv.size()), row.argv.data()), row.expected)
-        << row.argv.back();
-  }
-}
-
 }  // namespace
 }  // namespace kelvaro::platform::chafa

@@ -27,7 +27,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = misc ] || fail "Section: $(field Section)"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
 # The libraries, and the console font that text mode is drawn in.
-for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libimagequant0 libadplug console-setup-linux; do
+for library in libc6 libstdc++6 libsdl2-2.0-0 libpng16-16 libimagequant0 libadplug libchafa0 \
+  console-setup-linux; do
   field Depends | grep -q "$library" || fail "Depends lacks $library: $(field Depends)"
 done
 [ "$(field Description | wc -l)" -gt 3 ] || fail "the description has no long part"

@@ -1,5 +1,5 @@
-// The intro's command line: --help and --version, every other argument ignored; and the built
-// program answering them without a display.
+// The intro's command line: --help, --version and --terminal, every other argument ignored; and
+// the built program answering them without a display.
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,12 @@ namespace {
 
 using testing_support::ShellQuote;
 
-TEST(CommandLine, OnlyHelpAndVersionAreLookedAt) {
+TEST(CommandLine, OnlyHelpVersionAndTerminalAreLookedAt) {
   struct Case {
     std::vector<std::string> args;
     bool help;
     bool version;
+    bool terminal = false;
   };
   const Case cases[] = {
       {{}, false, false},
@@ -25,6 +26,9 @@ TEST(CommandLine, OnlyHelpAndVersionAreLookedAt) {
       {{"--version", "--help"}, false, true},       // the first one wins
       {{"--help", "--version"}, true, false},
       {{"-h", "--helpme", "-V", "version"}, false, false},
+      {{"--terminal"}, false, false, true},
+      {{"/N1", "--terminal", "COM2"}, false, false, true},  // wherever it stands
+      {{"--terminals", "-terminal", "terminal"}, false, false, false},
   };
   for (const Case& c : cases) {
     const CommandLine got = ReadCommandLine(c.args);
@@ -32,6 +36,7 @@ TEST(CommandLine, OnlyHelpAndVersionAreLookedAt) {
     for (const auto& arg : c.args) joined += arg + " ";
     EXPECT_EQ(got.help, c.help) << joined;
     EXPECT_EQ(got.version, c.version) << joined;
+    EXPECT_EQ(got.terminal, c.terminal) << joined;
   }
 }
 
@@ -40,7 +45,8 @@ TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
   for (const char* needed :
        {"Usage: kelvaro", "--help", "--version", "Escape", "F11", "F12", "$KELVARO_DATA",
         "kelvaro.exe in the current directory", "/opt/k/share/kelvaro/kelvaro.exe",
-        "Runtime error 002 at 0001:0015.", "NO_COLOR", "Exit status", "203", "128+N"}) {
+        "Runtime error 002 at 0001:0015.", "NO_COLOR", "Exit status", "203", "128+N", "--terminal",
+        "KELVARO_TERMINAL", "sixels, kitty, iterm, symbols"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;
   }
   for (size_t start = 0, end; start < help.size(); start = end + 1) {

@@ -98,11 +98,4 @@ TerminalChoice ChooseTerminalMode(const TerminalEnvironment& environment) {
   return choice;
 }
 
-bool AsksForTerminal(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && std::string_view(argv[i]) == "--terminal") return true;
-  }
-  return false;
-}
-
 }  // namespace kelvaro::platform::chafa

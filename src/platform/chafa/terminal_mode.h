@@ -52,7 +52,4 @@ bool InsideMultiplexer(const TerminalEnvironment& environment);
 // or the best the terminal offers, symbols inside a multiplexer.
 TerminalChoice ChooseTerminalMode(const TerminalEnvironment& environment);
 
-// Whether the command line asks for the terminal even where a window could open.
-bool AsksForTerminal(int argc, const char* const* argv);
-
 }  // namespace kelvaro::platform::chafa

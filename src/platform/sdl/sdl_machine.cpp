@@ -290,10 +290,10 @@ void RealClock::Delay(uint32_t milliseconds) {
 
 }  // namespace
 
-RealMachine::RealMachine(int argc, const char* const* argv) {
+RealMachine::RealMachine(bool preferTerminal) {
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  host_ = std::make_unique<Host>(chafa::AsksForTerminal(argc, argv));
+  host_ = std::make_unique<Host>(preferTerminal);
   host_->Start();
   AttachMachine(host_->AsMachine());
 }

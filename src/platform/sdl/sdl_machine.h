@@ -14,8 +14,8 @@ class Host;
 // the window and gives the terminal its settings and attributes back.
 class RealMachine {
  public:
-  // The command line's --terminal draws in the terminal even where a window could open.
-  RealMachine(int argc, const char* const* argv);
+  // preferTerminal (--terminal): the picture in the terminal even where a window could open.
+  explicit RealMachine(bool preferTerminal = false);
   ~RealMachine();
   RealMachine(const RealMachine&) = delete;
   RealMachine& operator=(const RealMachine&) = delete;
