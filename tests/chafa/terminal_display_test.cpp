@@ -20,18 +20,21 @@ struct FakeTerminal {
   std::string received;
   TerminalSize size{40, 12, 0, 0};
   bool full = false;
+  size_t room = SIZE_MAX;       // bytes it takes before it is full
   bool recoversOnWait = false;  // a wait for it to be writable frees it (and says no)
 
   TerminalPort Port() {
     TerminalPort port;
     port.write = [this](const char* data, size_t bytes) -> ssize_t {
       const std::lock_guard lock(mutex);
-      if (full) {
+      if (full || room == 0) {
         errno = EAGAIN;
         return -1;
       }
-      received.append(data, bytes);
-      return static_cast<ssize_t>(bytes);
+      const size_t taken = std::min(bytes, room);
+      if (room != SIZE_MAX) room -= taken;
+      received.append(data, taken);
+      return static_cast<ssize_t>(taken);
     };
     port.size = [this] {
       const std::lock_guard lock(mutex);
@@ -41,6 +44,7 @@ struct FakeTerminal {
       const std::lock_guard lock(mutex);
       if (recoversOnWait) {
         full = false;
+        room = SIZE_MAX;
         return false;
       }
       return !full;
@@ -136,19 +140,40 @@ TEST(TerminalDisplay, OnlyChangesAreSentAndAResizeRedrawsAtTheNewPlace) {
   display.Close();
 }
 
-TEST(TerminalDisplay, AFrameCutShortIsCancelledBeforeTheNormalScreenReturns) {
-  FakeTerminal terminal;
-  TerminalDisplay display({PictureMode::Sixels, ColourDepth::Direct}, terminal.Port());
-  display.Open();
-  terminal.full = true;
-  const SolidScreen red(63, 0, 0);
-  display.Present(red.memory.data(), red.dac);
-  terminal.recoversOnWait = true;
-  display.Close(0);
-  const std::string out = terminal.Received();
-  EXPECT_EQ(out, std::string(EnterPictureScreen) + std::string(CancelSequence) +
-                     std::string(LeavePictureScreen))
-      << "the terminal took nothing of the picture";
+// Leaving graphics mode never waits for the rest of a frame, which would only be drawn on the
+// screen being left: over a slow link that would hold up the intro.
+TEST(TerminalDisplay, TheRestOfAFrameIsDroppedAndCancelledWhenGraphicsModeEnds) {
+  struct Row {
+    const char* what;
+    PictureMode mode;
+    size_t frameBytesTaken;  // of the frame, before the terminal is full
+    std::string leave;       // what follows them
+  };
+  const std::string cancelAndLeave = std::string(CancelSequence) + std::string(LeavePictureScreen);
+  const Row rows[] = {
+      {"none of a sixel picture", PictureMode::Sixels, 0, cancelAndLeave},
+      {"part of a sixel picture", PictureMode::Sixels, 100, cancelAndLeave},
+      {"part of the symbol cells", PictureMode::Symbols, 100, cancelAndLeave},
+      {"part of a kitty picture: its images freed",
+       PictureMode::Kitty,
+       100,
+       std::string(CancelSequence) + std::string(KittyDeleteImages) +
+           std::string(LeavePictureScreen)},
+  };
+  for (const Row& row : rows) {
+    FakeTerminal terminal;
+    TerminalDisplay display({row.mode, ColourDepth::Direct}, terminal.Port());
+    display.Open();
+    terminal.room = row.frameBytesTaken;
+    const SolidScreen red(63, 0, 0);
+    display.Present(red.memory.data(), red.dac);
+    ASSERT_TRUE(display.Busy()) << row.what << ": the frame must not fit";
+    terminal.recoversOnWait = true;  // free again as soon as anything waits for it
+    display.Close();
+    EXPECT_EQ(terminal.Received().substr(EnterPictureScreen.size() + row.frameBytesTaken),
+              row.leave)
+        << row.what;
+  }
 }
 
 TEST(TerminalDisplay, ATerminalThatWentAwayIsNotDrawnFor) {

@@ -90,7 +90,7 @@ ChafaCanvasMode ChafaColours(ColourDepth depth) {
   return CHAFA_CANVAS_MODE_INDEXED_16;
 }
 
-// How long the sequences that restore the terminal may wait for it at the end.
+// How long the sequences that restore the terminal may wait for a terminal that takes nothing.
 constexpr int LeaveTimeoutMs = 500;
 
 bool PixelPicture(PictureMode mode) {
@@ -188,32 +188,30 @@ void TerminalDisplay::Open() {
   writer_.Offer(std::string(EnterPictureScreen));
 }
 
-void TerminalDisplay::Close(int timeoutMs) {
+void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
   sigaction(SIGWINCH, &chafa_->previousWindowChange, nullptr);
   newestWaiting_ = false;
   newestScreen_.clear();
-  writer_.DropWaiting();
-  // Pumps until the frame begun is out or the deadline passes; false when it is not out.
-  auto drain = [this](int64_t deadline) {
-    for (;;) {
-      writer_.Pump();
-      if (writer_.UnwrittenBytes() == 0 || writer_.Broken()) return true;
-      const int64_t left = deadline - NowMs();
-      if (left <= 0 || !port_.waitWritable) return false;
-      port_.waitWritable(static_cast<int>(left));
-    }
-  };
+  // What is left of a frame would only be drawn on the screen being left, and a slow link
+  // would hold the intro up for it: it goes, and a sequence it cut short is cancelled.
   std::string leave;
-  if (!drain(NowMs() + timeoutMs)) {
-    writer_.Abandon();
-    leave = CancelSequence;
-  }
+  if (writer_.UnwrittenBytes() > 0) leave = CancelSequence;
+  writer_.Abandon();
+  // kitty keeps images apart from the screen: they are freed, not just left behind.
+  if (choice_.picture == PictureMode::Kitty) leave += KittyDeleteImages;
   leave += LeavePictureScreen;
   writer_.Offer(std::move(leave));
-  // The way back gets a time of its own: it is what leaves the terminal usable.
-  if (!drain(NowMs() + LeaveTimeoutMs)) writer_.Abandon();
+  const int64_t deadline = NowMs() + LeaveTimeoutMs;
+  for (;;) {
+    writer_.Pump();
+    if (writer_.UnwrittenBytes() == 0 || writer_.Broken()) return;
+    const int64_t left = deadline - NowMs();
+    if (left <= 0 || !port_.waitWritable) break;
+    port_.waitWritable(static_cast<int>(left));
+  }
+  writer_.Abandon();
 }
 
 void TerminalDisplay::NoteResize() {
@@ -294,7 +292,7 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
   if (PixelPicture(choice_.picture)) {
     // Each kitty picture is a new image; the ones before go, data and all, or they would pile
     // up in the terminal's memory.
-    if (choice_.picture == PictureMode::Kitty) out += "\x1b_Ga=d,d=A\x1b\\";
+    if (choice_.picture == PictureMode::Kitty) out += KittyDeleteImages;
     AppendMoveTo(place_.column, place_.row, out);
     const StringPtr printed(chafa_canvas_print(canvas, chafa_->info.get()));
     out.append(printed->str, printed->len);

@@ -46,9 +46,9 @@ class TerminalDisplay {
 
   // Graphics mode: the alternate screen, cursor hidden; resizes are followed from here on.
   void Open();
-  // Text mode: the frame begun is finished (for at most timeoutMs, else cut off), then the
-  // normal screen and the cursor come back. Safe to call when not open.
-  void Close(int timeoutMs = 1000);
+  // Text mode: the rest of a frame begun is dropped, then the normal screen and the cursor come
+  // back. Safe to call when not open.
+  void Close();
   bool IsOpen() const { return open_; }
 
   // The screen has a new frame (copied): written at once when the terminal has taken the

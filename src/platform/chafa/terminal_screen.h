@@ -12,6 +12,8 @@ constexpr std::string_view EnterPictureScreen = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b
 constexpr std::string_view LeavePictureScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 // A blank alternate screen, after a resize.
 constexpr std::string_view ClearPictureScreen = "\x1b[0m\x1b[H\x1b[2J";
+// Frees every kitty image, placed or not.
+constexpr std::string_view KittyDeleteImages = "\x1b_Ga=d,d=A\x1b\\";
 // Cancels a sequence cut short (a picture that could not be finished), so that what follows
 // is read as text and sequences again.
 constexpr std::string_view CancelSequence = "\x18";
