@@ -154,9 +154,7 @@ TEST(TerminalDisplay, TheRestOfAFrameIsDroppedAndCancelledWhenGraphicsModeEnds) 
       {"none of a sixel picture", PictureMode::Sixels, 0, cancelAndLeave},
       {"part of a sixel picture", PictureMode::Sixels, 100, cancelAndLeave},
       {"part of the symbol cells", PictureMode::Symbols, 100, cancelAndLeave},
-      {"part of a kitty picture: its images freed",
-       PictureMode::Kitty,
-       100,
+      {"part of a kitty picture: its images freed", PictureMode::Kitty, 100,
        std::string(CancelSequence) + std::string(KittyDeleteImages) +
            std::string(LeavePictureScreen)},
   };
