@@ -118,7 +118,7 @@ case $scenario in
 esac
 
 limit=900
-[ "$scenario" = escape ] || [ "$scenario" = terminal ] || [ "$scenario" = screenshot ] || [ "$scenario" = symbols ] || limit=50
+case $scenario in escape | terminal | screenshot | symbols) ;; *) limit=50 ;; esac
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
