@@ -96,6 +96,15 @@ TEST(PackMusic, EachBadModuleGetsOneMessageStatus2AndLeavesTheOldFile) {
       {"not HSC but a picture",
        [](const std::string&, const std::string& png) { return ReadBytes(png); },
        "too short for an HSC-Tracker module"},
+      {"not HSC but text of a module's size",
+       [](const std::string&, const std::string&) {
+         const std::string line = "This is a letter, not a tune.\n";
+         std::vector<uint8_t> text;
+         while (text.size() < 15411) text.insert(text.end(), line.begin(), line.end());
+         text.resize(15411);
+         return text;
+       },
+       "order position 0 plays pattern"},
       {"an order list that plays a missing pattern", changed([](auto& m) { m[128 * 12 + 1] = 30; }),
        "order position 1 plays pattern 30, but the module holds only 12 patterns"},
   };
