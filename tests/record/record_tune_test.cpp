@@ -2,6 +2,7 @@
 // own, it is what the sound track plays; a trailer that does not check out plays the built-in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -65,6 +66,19 @@ double Pitch(const std::vector<int16_t>& left, double fromSeconds, double second
   return crossings / 2.0 / seconds;
 }
 
+// The index one past the last sample that sounds.
+size_t SoundEnd(const std::vector<int16_t>& left) {
+  size_t end = left.size();
+  while (end > 0 && left[end - 1] == 0) --end;
+  return end;
+}
+
+int Peak(const std::vector<int16_t>& left, size_t begin, size_t end) {
+  int peak = 0;
+  for (size_t i = begin; i < end && i < left.size(); ++i) peak = std::max(peak, std::abs(left[i]));
+  return peak;
+}
+
 TEST(RecordTune, TheDataFilesTunePlaysAndADamagedOneLeavesTheBuiltIn) {
   testing_support::TempDir scratch;
   const std::vector<uint8_t> tune = ComposeToneTune(scratch);
@@ -86,6 +100,16 @@ TEST(RecordTune, TheDataFilesTunePlaysAndADamagedOneLeavesTheBuiltIn) {
   EXPECT_NEAR(Pitch(own.left, start + 0.5, 2.5), 437.5, 6.0) << "A4, as the OPL2 tunes it";
   EXPECT_NEAR(Pitch(own.left, start + 4.0, 2.5), 655.0, 6.0) << "E5";
   EXPECT_GT(std::abs(Pitch(builtIn.left, start + 0.5, 2.5) - 437.5), 6.0);
+
+  // The fade and the stop come at the same moments for any tune: both fall silent at the same
+  // sample, and the own tune is faded to a whisper by then.
+  const size_t end = SoundEnd(own.left);
+  EXPECT_EQ(end, SoundEnd(builtIn.left)) << "the stop";
+  EXPECT_EQ(own.left.size(), builtIn.left.size());
+  const size_t rate = record::SoundSampleRate;
+  ASSERT_GT(end, rate);
+  EXPECT_LT(Peak(own.left, end - rate * 4 / 10, end) * 50, Peak(own.left, onset, onset + 3 * rate))
+      << "the fade";
 }
 
 }  // namespace
