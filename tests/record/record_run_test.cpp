@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "pc/vga.h"
-#include "platform/vga_text/psf_font.h"
+#include "platform/vga_text/font_file.h"
 #include "platform/vga_text/text_raster.h"
 #include "record_fixture.h"
 #include "state.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/vga_text/psf_font.h"
+#include "platform/vga_text/font_file.h"
 #include "platform/vga_text/text_raster.h"
 #include "text_render.h"
 

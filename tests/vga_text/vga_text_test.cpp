@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/vga_text/font_file.h"
 #include "platform/vga_text/psf_font.h"
 #include "platform/vga_text/text_raster.h"
+#include "support/scratch.h"
 
 namespace {
 
@@ -61,6 +63,13 @@ std::vector<uint8_t> Psf2(uint32_t width, uint32_t height, uint32_t glyphs, bool
   return font;
 }
 
+// The font as LoadPsfFont reads it from a file of these bytes.
+PsfFont LoadFrom(const std::vector<uint8_t>& bytes) {
+  kelvaro::testing_support::TempDir dir;
+  kelvaro::testing_support::WriteBytes(dir / "font.psf", bytes);
+  return kelvaro::platform::LoadPsfFont(dir / "font.psf");
+}
+
 TEST(PsfFont, ReadsTheUnicodeTablesOfBothVersions) {
   // PSF1: glyph 0 is 'A' and also U+0391; glyph 1 a sequence only; glyph 2 'B' after a sequence.
   const std::vector<uint8_t> v1 =
@@ -72,9 +81,15 @@ TEST(PsfFont, ReadsTheUnicodeTablesOfBothVersions) {
                                        "\xFE"
                                        "C\xCC\x81\xFF"
                                        "\xF0\x9F\x98\x80\xFF");
-  for (const auto& [what, bytes] : {std::pair{"PSF1", v1}, std::pair{"PSF1 gzipped", Gzip(v1)},
-                                    std::pair{"PSF2", v2}, std::pair{"PSF2 gzipped", Gzip(v2)}}) {
-    const PsfFont font = kelvaro::platform::ParsePsfFont(bytes);
+  const std::pair<const char*, PsfFont> read[] = {
+      {"PSF1", kelvaro::platform::ParsePsfFont(v1)},
+      {"PSF1 from a file", LoadFrom(v1)},
+      {"PSF1 from a gzipped file", LoadFrom(Gzip(v1))},
+      {"PSF2", kelvaro::platform::ParsePsfFont(v2)},
+      {"PSF2 from a file", LoadFrom(v2)},
+      {"PSF2 from a gzipped file", LoadFrom(Gzip(v2))},
+  };
+  for (const auto& [what, font] : read) {
     EXPECT_EQ(font.width, 8) << what;
     EXPECT_EQ(font.height, 16) << what;
     EXPECT_EQ(font.GlyphFor(U'A'), 0u) << what;
@@ -124,14 +139,22 @@ TEST(PsfFont, RefusesWhatIsNoFont) {
       {"PSF2 whose glyph size does not fit its width and height", wrongSize, "does not add up"},
       {"a gzip stream cut in half", cutGzip, "gzip"},
   };
+  // Each from a file, where a gzipped one is unpacked first.
   for (const auto& c : cases) {
     try {
-      kelvaro::platform::ParsePsfFont(c.bytes);
+      LoadFrom(c.bytes);
       ADD_FAILURE() << c.what << " was taken";
     } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
           << c.what << ": " << error.what();
     }
+  }
+  EXPECT_THROW(kelvaro::platform::LoadPsfFont("/nonexistent/font.psf.gz"), std::runtime_error);
+  try {
+    kelvaro::platform::ParsePsfFont(Gzip(Psf1(0x00, 256, {})));
+    ADD_FAILURE() << "gzipped bytes were parsed";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("gzipped"), std::string::npos) << error.what();
   }
   EXPECT_THROW(VgaCharacterSet(kelvaro::platform::ParsePsfFont(Psf2(8, 8, 256, false, ""))),
                std::runtime_error);

@@ -16,7 +16,7 @@
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/posix/data_file_lookup.h"
-#include "platform/vga_text/text_raster.h"
+#include "platform/vga_text/font_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
 #include "state.h"

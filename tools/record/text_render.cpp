@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/vga_text/text_raster.h"
+#include "platform/vga_text/font_file.h"
 
 namespace kelvaro::record {
 

@@ -8,7 +8,7 @@
 
 #include "common/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
-#include "platform/vga_text/text_raster.h"
+#include "platform/vga_text/font_file.h"
 
 namespace kelvaro::platform::sdl {
 

@@ -1,10 +1,6 @@
 #include "platform/vga_text/psf_font.h"
 
-#include <zlib.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace kelvaro::platform {
@@ -18,26 +14,6 @@ constexpr uint32_t Psf2HasTable = 0x01;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error("not a usable PSF font: " + what);
-}
-
-std::vector<uint8_t> Gunzip(std::span<const uint8_t> bytes) {
-  z_stream stream{};
-  // 16 + MAX_WBITS: a gzip header, not a bare zlib stream.
-  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) Fail("cannot start zlib");
-  stream.next_in = const_cast<Bytef*>(bytes.data());
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  std::vector<uint8_t> out;
-  int status = Z_OK;
-  while (status == Z_OK) {
-    uint8_t chunk[16384];
-    stream.next_out = chunk;
-    stream.avail_out = sizeof chunk;
-    status = inflate(&stream, Z_NO_FLUSH);
-    out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-  }
-  inflateEnd(&stream);
-  if (status != Z_STREAM_END) Fail("its gzip data is damaged or cut short");
-  return out;
 }
 
 uint32_t Le32(std::span<const uint8_t> b, size_t at) {
@@ -116,10 +92,8 @@ std::optional<uint32_t> PsfFont::GlyphFor(char32_t codePoint) const {
 }
 
 PsfFont ParsePsfFont(std::span<const uint8_t> input) {
-  std::vector<uint8_t> unpacked;
   if (input.size() >= 2 && input[0] == 0x1F && input[1] == 0x8B) {
-    unpacked = Gunzip(input);
-    input = unpacked;
+    Fail("it is gzipped; LoadPsfFont unpacks it");
   }
   PsfFont font;
   size_t glyphsAt = 0;
@@ -154,17 +128,6 @@ PsfFont ParsePsfFont(std::span<const uint8_t> input) {
     return font;
   }
   Fail("neither the PSF1 nor the PSF2 magic is at its start");
-}
-
-PsfFont LoadPsfFont(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the font " + path);
-  const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  try {
-    return ParsePsfFont(bytes);
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(path + ": " + error.what());
-  }
 }
 
 }  // namespace kelvaro::platform

@@ -1,5 +1,6 @@
-// Console fonts in the PC Screen Font format (versions 1 and 2, plain or gzipped), as Debian's
-// console-setup ships them: the glyph bitmaps and the Unicode table that names them.
+// Console fonts in the PC Screen Font format (versions 1 and 2), as Debian's console-setup
+// ships them once unpacked: the glyph bitmaps and the Unicode table that names them. Needs
+// nothing but the standard library; font_file.h reads them, gzipped, from the host's disk.
 #pragma once
 
 #include <cstddef>
@@ -27,9 +28,7 @@ struct PsfFont {
   std::optional<uint32_t> GlyphFor(char32_t codePoint) const;
 };
 
-// Reads a font from its bytes, gzipped or not; throws std::runtime_error saying what is wrong.
+// Reads a font from its bytes, not gzipped; throws std::runtime_error saying what is wrong.
 PsfFont ParsePsfFont(std::span<const uint8_t> bytes);
-// Reads the font file at path; throws std::runtime_error naming it.
-PsfFont LoadPsfFont(const std::string& path);
 
 }  // namespace kelvaro::platform

@@ -1,8 +1,7 @@
 #include "platform/vga_text/text_raster.h"
 
-#include <memory>
-#include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace kelvaro::platform {
 
@@ -81,14 +80,6 @@ bool VgaCharacterSet::Lit(uint8_t code, int x, int y) const {
     x = 7;
   }
   return (rows_[code][y] >> (7 - x)) & 1;
-}
-
-const VgaCharacterSet& SystemCharacterSet() {
-  static std::once_flag once;
-  static std::unique_ptr<VgaCharacterSet> characters;
-  std::call_once(once,
-                 [] { characters = std::make_unique<VgaCharacterSet>(LoadPsfFont(VgaFontPath)); });
-  return *characters;
 }
 
 void DrawTextMemory(const VgaCharacterSet& characters, const TextMemory& memory, uint8_t* indices) {

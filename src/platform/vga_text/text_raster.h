@@ -1,5 +1,6 @@
 // The text mode as the VGA draws it: 80x25 cells of 9x16 pixels (720x400), each cell's CP437
-// code shown in the glyph of a real VGA console font, in the colours of its attribute.
+// code shown in the glyph of a real VGA console font, in the colours of its attribute. Pure
+// functions over memory, for any backend.
 #pragma once
 
 #include <array>
@@ -14,8 +15,6 @@ constexpr int TextCellWidth = 9, TextCellHeight = 16;
 constexpr int TextColumns = 80, TextRows = 25;
 constexpr int TextRasterWidth = TextColumns * TextCellWidth;  // 720
 constexpr int TextRasterHeight = TextRows * TextCellHeight;   // 400
-// From Debian's console-setup-linux: the IBM VGA glyphs with a Unicode table.
-constexpr const char* VgaFontPath = "/usr/share/consolefonts/Lat15-VGA16.psf.gz";
 
 // The text mode's 16 colours, 8 bits a component, by attribute nibble.
 extern const std::array<std::array<uint8_t, 3>, 16> TextModeColours;
@@ -36,10 +35,6 @@ class VgaCharacterSet {
  private:
   std::array<std::array<uint8_t, TextCellHeight>, 256> rows_{};
 };
-
-// The character set from VgaFontPath, read the first time it is asked for; throws
-// std::runtime_error when the font is missing or unusable.
-const VgaCharacterSet& SystemCharacterSet();
 
 // Text memory as the VGA holds it: for each cell, row by row, the code and then the attribute
 // (background << 4 | foreground).
