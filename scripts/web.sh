@@ -38,7 +38,10 @@ adplug_version="$(dpkg-query -W -f='${source:Version}' libadplug-dev)"
 binio_version="$(dpkg-query -W -f='${source:Version}' libbinio-dev)"
 adplug_dir="$sources/adplug-${adplug_version%-*}"
 binio_dir="$sources/libbinio-${binio_version%-*}"
-if [ ! -f "$adplug_dir/src/hsc.cpp" ] || [ ! -f "$binio_dir/src/binio.h.in" ]; then
+wanted=()
+[ -f "$adplug_dir/src/hsc.cpp" ] || wanted+=("adplug=$adplug_version")
+[ -f "$binio_dir/src/binio.h.in" ] || wanted+=("libbinio=$binio_version")
+if [ ${#wanted[@]} -gt 0 ]; then
   apt_dir="$build/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$sources"
   # The deb-src line of the archive that the installed library came from.
@@ -48,8 +51,8 @@ if [ ! -f "$adplug_dir/src/hsc.cpp" ] || [ ! -f "$binio_dir/src/binio.h.in" ]; t
   apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
     -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
   apt-get -qq "${apt_options[@]}" update
-  (cd "$sources" && apt-get -qq "${apt_options[@]}" source \
-    "adplug=$adplug_version" "libbinio=$binio_version" 2>&1 | grep -v '^dpkg-source: info' || true)
+  (cd "$sources" && apt-get -qq "${apt_options[@]}" source "${wanted[@]}" 2>&1 |
+    grep -v '^dpkg-source: info\|^W: Download is performed unsandboxed' || true)
   [ -f "$adplug_dir/src/hsc.cpp" ] && [ -f "$binio_dir/src/binio.h.in" ] ||
     { echo "web.sh: AdPlug or libbinio sources missing in $sources" >&2; exit 1; }
 fi
@@ -60,7 +63,6 @@ export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
 emcmake cmake -S web -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release \
   -DKELVARO_NATIVE_BUILD="$native" -DKELVARO_ADPLUG_SOURCE="$adplug_dir" \
   -DKELVARO_LIBBINIO_SOURCE="$binio_dir" \
-  -DKELVARO_CONSOLE_FONT=/usr/share/consolefonts/Uni2-VGA16.psf.gz \
   -DKELVARO_SITE_DIR="$build/site" ${KELVARO_WEB_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build/wasm" -j"$(nproc)"
 
@@ -68,7 +70,7 @@ site="$build/site"
 # What a browser downloads when the server compresses: each file gzipped on its own.
 size=0
 for file in "$site"/*; do size=$((size + $(gzip -9c "$file" | wc -c))); done
-echo "Site: $site ($((size / 1024)) KB gzipped)"
+echo "Site: $site ($(((size + 512) / 1024)) KB gzipped, $size bytes)"
 
 [ "$serve" -eq 1 ] || exit 0
 cd "$root"

@@ -1,7 +1,8 @@
 // Runs the intro on the virtual machine and writes what the desktop and the browser builds must
 // agree on, byte for byte: the tables, the screen after the zoom copy of chosen loop frames, the
-// logo's corners at every angle, every palette upload and the final text screen. Built natively
-// and to WebAssembly; the web tests run both and compare the files.
+// logo's corners at every angle, every palette upload and the final text screen, as text and as
+// the VGA draws it in the console font. Built natively and to WebAssembly; the web tests run
+// both and compare the files.
 //   kelvaro-frame-dump DATA_FILE OUT
 #include <cstdio>
 #include <fstream>
@@ -13,9 +14,15 @@
 #include "intro/intro.h"
 #include "logo/logo.h"
 #include "pc/vga.h"
+#include "platform/vga_text/text_raster.h"
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_screen.h"
+#else
+#include "platform/vga_text/font_file.h"
+#endif
 
 namespace {
 
@@ -23,6 +30,16 @@ namespace {
 const std::set<int> DumpedFrames = {0,   1,   2,   3,   44,  45,  90,  100, 135, 199,
                                     200, 201, 359, 360, 361, 500, 719, 720, 997, 1399};
 constexpr int EscapeFrame = 1400;
+
+// What this build's text screen is drawn in: the host's font file on the desktop, the font
+// compiled into the module in the browser.
+const kelvaro::platform::VgaCharacterSet& ScreenCharacters() {
+#ifdef __EMSCRIPTEN__
+  return kelvaro::platform::web::ConsoleCharacterSet();
+#else
+  return kelvaro::platform::SystemCharacterSet();
+#endif
+}
 
 void Section(std::ofstream& out, const std::string& name, const void* bytes, size_t size) {
   out << name << ' ' << size << '\n';
@@ -74,6 +91,10 @@ int main(int argc, char** argv) {
   for (int row = 1; row <= kelvaro::pc::TextScreen::Rows; ++row)
     text += vm.text().RowText(row) + '\n';
   Section(out, "text screen", text.data(), text.size());
+  std::vector<uint8_t> raster(kelvaro::platform::TextRasterWidth *
+                              kelvaro::platform::TextRasterHeight);
+  kelvaro::platform::DrawTextScreen(ScreenCharacters(), vm.text(), raster.data());
+  Section(out, "text raster", raster.data(), raster.size());
   out << "frames " << vm.framesDrawn << "\nstatus " << status << '\n';
   return out ? 0 : 1;
 }

@@ -50,7 +50,9 @@ test('tables, loop frames, uploads and the text screen equal the native build', 
   const expected = sections(nativeDump);
   const actual = sections(wasmDump);
   assert.deepEqual([...actual.keys()], [...expected.keys()]);
-  assert.ok(expected.has('TexCoordTable') && expected.has('frame 1399'), 'the dump has the tables and frames');
+  for (const name of ['TexCoordTable', 'frame 1399', 'text raster']) {
+    assert.ok(expected.has(name), `the dump has ${name}`);
+  }
   assert.equal(actual.get('status'), 'status 0');
   for (const [name, bytes] of expected) {
     const other = actual.get(name);

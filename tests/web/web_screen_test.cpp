@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "platform/vga_text/psf_font.h"
+#include "platform/vga_text/text_raster.h"
 
 namespace kelvaro {
 
 namespace {
 
-using platform::web::CellHeight;
-using platform::web::CellWidth;
-using platform::web::ConsoleFont;
-using platform::web::TextHeight;
-using platform::web::TextWidth;
+using platform::TextCellHeight;
+using platform::TextCellWidth;
+using platform::TextRasterHeight;
+using platform::TextRasterWidth;
 
 struct Rgba {
   uint8_t r, g, b, a;
@@ -57,55 +60,48 @@ TEST(WebScreen, GraphicsShowEveryPixelThroughTheDacScaledTo8Bits) {
   EXPECT_EQ(PixelAt(pixels, 320, 319, 0), (Rgba{40, 81, 121, 255}));
 }
 
-// A font whose glyph 'A' is its left and right columns and whose line character C4h (a
-// horizontal line) has every column on row 8; every other glyph is empty.
-ConsoleFont TestFont() {
-  ConsoleFont font{};
-  for (auto& row : font['A']) row = 0x81;
-  font[0xC4][8] = 0xFF;
-  font['-'][8] = 0xFF;
-  return font;
+// A font in code page order without a Unicode table whose 'A' is its left and right columns;
+// every other glyph is empty.
+platform::VgaCharacterSet TestCharacters() {
+  platform::PsfFont font;
+  font.width = 8;
+  font.height = TextCellHeight;
+  font.glyphCount = 256;
+  font.bitmaps.assign(256 * TextCellHeight, 0);
+  for (int y = 0; y < TextCellHeight; ++y) font.bitmaps['A' * TextCellHeight + y] = 0x81;
+  return platform::VgaCharacterSet(font);
 }
 
-TEST(WebScreen, TextCellsAre9x16WithTheGlyphInTheForegroundOnTheBackground) {
+TEST(WebScreen, TextIsTheVgaRasterInTheTextModesColours) {
   pc::TextScreen screen;
+  screen.Put('A');
   screen.GotoXY(3, 2);
   screen.SetForeground(14);
   screen.Put('A');
-  std::vector<uint8_t> pixels(TextWidth * TextHeight * 4);
-  platform::web::RenderText(screen, TestFont(), pixels.data());
+  std::vector<uint8_t> pixels(TextRasterWidth * TextRasterHeight * 4, 0x11);
+  platform::web::RenderText(TestCharacters(), screen, pixels.data());
+  const Rgba grey{0xAA, 0xAA, 0xAA, 0xFF};
   const Rgba yellow{0xFF, 0xFF, 0x55, 0xFF};
   const Rgba black{0, 0, 0, 0xFF};
-  const int left = 2 * CellWidth;
-  const int top = 1 * CellHeight;
+  const int left = 2 * TextCellWidth;
+  const int top = TextCellHeight;
   const struct {
     const char* what;
     int x, y;
     Rgba colour;
   } cases[] = {
-      {"the glyph's left column", left, top, yellow},
-      {"its right column, the eighth", left + 7, top + CellHeight - 1, yellow},
-      {"between them the background", left + 3, top + 5, black},
+      {"the first cell's glyph in the standard light grey", 0, 0, grey},
+      {"a glyph in yellow, the bright colour 14", left, top, yellow},
+      {"its eighth column in the last row of the cell", left + 7, top + TextCellHeight - 1, yellow},
+      {"unlit pixels in the black background", left + 3, top + 5, black},
       {"the ninth column of a letter is background", left + 8, top + 5, black},
-      {"the cell before is blank", left - 1, top, black},
+      {"the last pixel of the screen is drawn too", TextRasterWidth - 1, TextRasterHeight - 1,
+       black},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(PixelAt(pixels, TextWidth, c.x, c.y), c.colour);
+    EXPECT_EQ(PixelAt(pixels, TextRasterWidth, c.x, c.y), c.colour);
   }
-}
-
-TEST(WebScreen, OnlyLineCharactersCarryTheirEighthColumnIntoTheNinth) {
-  pc::TextScreen screen;
-  screen.Put(static_cast<char>(0xC4));
-  screen.Put('-');
-  std::vector<uint8_t> pixels(TextWidth * TextHeight * 4);
-  platform::web::RenderText(screen, TestFont(), pixels.data());
-  const Rgba grey{0xAA, 0xAA, 0xAA, 0xFF};
-  EXPECT_EQ(PixelAt(pixels, TextWidth, 8, 8), grey) << "C4h runs on into the ninth column";
-  EXPECT_EQ(PixelAt(pixels, TextWidth, CellWidth + 7, 8), grey);
-  EXPECT_EQ(PixelAt(pixels, TextWidth, CellWidth + 8, 8), (Rgba{0, 0, 0, 0xFF}))
-      << "a hyphen leaves a gap before the next cell";
 }
 
 TEST(WebScreen, PageTextIsTheRowsTrimmedWithoutTheBlankOnesAtTheEnd) {

@@ -16,6 +16,7 @@
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sdl/sdl_frame.h"
+#include "platform/vga_text/text_raster.h"
 #include "platform/web/web_screen.h"
 
 // The page's side, in page.js: the timeline clock, the canvas, the audio worklet, the keys.
@@ -240,9 +241,9 @@ class Host {
     if (!force && now - lastTextPresentMs_ < TextPresentIntervalMs) return;
     lastTextPresentMs_ = now;
     textDirty_ = false;
-    pixels_.resize(TextWidth * TextHeight * 4);
-    RenderText(console.Screen(), VgaFont, pixels_.data());
-    kelvaro_host_present(pixels_.data(), TextWidth, TextHeight);
+    pixels_.resize(TextRasterWidth * TextRasterHeight * 4);
+    RenderText(ConsoleCharacterSet(), console.Screen(), pixels_.data());
+    kelvaro_host_present(pixels_.data(), TextRasterWidth, TextRasterHeight);
   }
 
   std::deque<uint8_t> keys_;
