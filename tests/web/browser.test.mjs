@@ -59,19 +59,21 @@ async function openSite(t, hidden = []) {
   return { page, errors };
 }
 
-// A sample of the canvas: its distinct colours and a fingerprint of the pixels.
+// A sample of the canvas: its distinct colours, a fingerprint of the pixels and their sum.
 function sampleCanvas(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('display');
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
     const colours = new Set();
     let hash = 0;
+    let brightness = 0;
     for (let i = 0; i < data.length; i += 4 * 7) {
       const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
       colours.add(rgb);
       hash = (Math.imul(hash, 31) + rgb) | 0;
+      brightness += data[i] + data[i + 1] + data[i + 2];
     }
-    return { colours: colours.size, hash };
+    return { colours: colours.size, hash, brightness };
   });
 }
 
@@ -79,9 +81,22 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
   const { page, errors } = await openSite(t);
   await page.click('#start');
   await page.waitForFunction(() => window.kelvaro.state === 'running');
-  // The fade-in takes about two seconds, then half a second's pause before the animation.
-  await page.waitForFunction(() => window.kelvaro.audioFrames > 0, { timeout: 10000 });
-  await new Promise((resolve) => setTimeout(resolve, 3500));
+  // The fade-in takes about two seconds, then the full picture stands for half a second before
+  // the animation: the canvas is watched all along.
+  const fading = [];
+  for (const start = Date.now(); Date.now() - start < 3500;) {
+    fading.push((await sampleCanvas(page)).brightness);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  assert.ok(await page.evaluate(() => window.kelvaro.audioFrames > 0), 'the worklet runs');
+  // The standing picture is the value seen most often; the fade-in leads up to it.
+  const seen = new Map();
+  for (const b of fading) if (b > 0) seen.set(b, (seen.get(b) || 0) + 1);
+  const [full] = [...seen].reduce((most, entry) => (entry[1] > most[1] ? entry : most), [0, 0]);
+  const leadUp = fading.slice(0, fading.indexOf(full));
+  assert.ok(leadUp.length > 0 && leadUp[0] < full / 10, `it starts dark (${fading.join(' ')})`);
+  assert.ok(leadUp.some((b) => b > full / 10 && b < (full * 9) / 10),
+            `it fades in through darker pictures (${fading.join(' ')})`);
   const first = await sampleCanvas(page);
   await new Promise((resolve) => setTimeout(resolve, 300));
   const second = await sampleCanvas(page);
