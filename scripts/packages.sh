@@ -5,7 +5,7 @@
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libadplug-dev libbinio-dev libpng-dev
   libimagequant-dev libpixman-1-dev go-md2man zlib1g-dev console-setup-linux
   libchafa-dev)
-WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev console-setup-linux)
+WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev)
 TEST_PACKAGES=("${WEB_PACKAGES[@]}" chromium libgtest-dev libbenchmark-dev libx11-dev xvfb tmux
   clang-format ffmpeg xterm)
 PACKAGE_PACKAGES=(dpkg-dev file)
