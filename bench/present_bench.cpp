@@ -1,0 +1,74 @@
+// The window's present path (the DAC's colours, the check for a new picture, the conversion and
+// nearest-neighbour scaling to ARGB) against the bare memory traffic it needs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/sdl/picture_scaler.h"
+#include "platform/sdl/sdl_frame.h"
+#include "platform/vga.h"
+
+namespace {
+
+using kelvaro::platform::sdl::PictureScaler;
+using kelvaro::platform::sdl::ShownPicture;
+
+constexpr int ScreenBytes = 320 * 200;
+
+void PresentArguments(benchmark::internal::Benchmark* b) {
+  b->Args({960, 720});    // the default window: 3x across, nearest down
+  b->Args({960, 600});    // its whole multiple, for a renderer that does the last step
+  b->Args({1440, 1080});  // fullscreen 1920x1080
+}
+
+// Two screens, shown in turn, and one colour that changes every frame: every present is new.
+void BM_Present(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0));
+  const int height = static_cast<int>(state.range(1));
+  std::vector<uint8_t> screens(2 * ScreenBytes);
+  for (int i = 0; i < ScreenBytes; ++i) {
+    screens[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    screens[ScreenBytes + i] = static_cast<uint8_t>(screens[i] + 1);
+  }
+  platform::VgaDac dac;
+  dac.LoadDefaultPalette();
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  PictureScaler scaler;
+  scaler.Resize(width, height);
+  ShownPicture shown;
+  uint8_t frame = 0;
+  for (auto _ : state) {
+    dac.Write(platform::VgaPort::DacWriteIndex, 0);
+    for (int c = 0; c < 3; ++c) dac.Write(platform::VgaPort::DacData, frame & 63);
+    const uint8_t* screen = screens.data() + (frame & 1) * ScreenBytes;
+    const auto colours = platform::sdl::DisplayColours(dac);
+    if (shown.Update(screen, colours))
+      scaler.Scale(screen, colours, pixels.data(), static_cast<ptrdiff_t>(width) * 4);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+    ++frame;
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
+}
+BENCHMARK(BM_Present)->Apply(PresentArguments);
+
+// What no present can beat: the picture written once (a memcpy of it) and the screen read once.
+void BM_PresentTrafficLimit(benchmark::State& state) {
+  const size_t bytes = static_cast<size_t>(state.range(0)) * state.range(1) * 4;
+  std::vector<uint8_t> source(bytes, 1), destination(bytes);
+  std::vector<uint64_t> screen(ScreenBytes / 8, 3);
+  for (auto _ : state) {
+    uint64_t sum = 0;
+    for (const uint64_t word : screen) sum += word;
+    benchmark::DoNotOptimize(sum);
+    std::memcpy(destination.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(destination.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_PresentTrafficLimit)->Apply(PresentArguments);
+
+}  // namespace

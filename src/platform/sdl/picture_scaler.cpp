@@ -1,0 +1,143 @@
+#include "platform/sdl/picture_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kelvaro::platform::sdl {
+
+namespace {
+
+// The source position whose pixel lies under the centre of destination position i of count.
+int SourceUnder(int i, int count, int sourceCount) {
+  return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceCount /
+                          (2 * static_cast<int64_t>(count)));
+}
+
+void ConvertRow(const uint8_t* indices, const DisplayColourTable& colours, uint32_t* out) {
+  for (int x = 0; x < PictureScaler::SourceWidth; ++x) out[x] = colours[indices[x]];
+}
+
+#if defined(__SSE2__)
+// Four colours at a time, repeated 2, 3 or k >= 4 times by shuffles and whole-vector stores.
+void RepeatTwice(const uint32_t* line, uint32_t* row) {
+  for (int x = 0; x < PictureScaler::SourceWidth; x += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), _mm_unpacklo_epi32(c, c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), _mm_unpackhi_epi32(c, c));
+  }
+}
+
+void RepeatThrice(const uint32_t* line, uint32_t* row) {
+  for (int x = 0; x < PictureScaler::SourceWidth; x += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+    uint32_t* out = row + 3 * x;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(c, 0x40));      // 0001
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_shuffle_epi32(c, 0xA5));  // 1122
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_shuffle_epi32(c, 0xFE));  // 2333
+  }
+}
+
+// Each colour's run is written as whole vectors that may reach into the next run, which the
+// next colour then overwrites; the last run is written exactly, so nothing passes the row.
+void RepeatMany(const uint32_t* line, uint32_t* row, int factor) {
+  const int vectors = (factor + 3) / 4;
+  for (int x = 0; x + 1 < PictureScaler::SourceWidth; ++x) {
+    const __m128i c = _mm_set1_epi32(static_cast<int>(line[x]));
+    uint32_t* out = row + x * factor;
+    for (int v = 0; v < vectors; ++v) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * v), c);
+  }
+  const int last = PictureScaler::SourceWidth - 1;
+  std::fill_n(row + last * factor, factor, line[last]);
+}
+#else
+void RepeatTwice(const uint32_t* line, uint32_t* row) {
+  for (int x = 0; x < PictureScaler::SourceWidth; ++x) row[2 * x] = row[2 * x + 1] = line[x];
+}
+void RepeatThrice(const uint32_t* line, uint32_t* row) {
+  for (int x = 0; x < PictureScaler::SourceWidth; ++x)
+    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = line[x];
+}
+void RepeatMany(const uint32_t* line, uint32_t* row, int factor) {
+  for (int x = 0; x < PictureScaler::SourceWidth; ++x)
+    std::fill_n(row + x * factor, factor, line[x]);
+}
+#endif
+
+}  // namespace
+
+void PictureScaler::Resize(int width, int height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  wholeFactor_ = width % SourceWidth == 0 ? width / SourceWidth : 0;
+  sourceColumn_.resize(static_cast<size_t>(width));
+  for (int x = 0; x < width; ++x)
+    sourceColumn_[x] = static_cast<uint16_t>(SourceUnder(x, width, SourceWidth));
+  // Source row r covers the destination rows firstRow_[r] up to firstRow_[r + 1]; below 1x
+  // some cover none.
+  firstRow_.resize(SourceHeight + 1);
+  for (int r = 0, y = 0; r <= SourceHeight; ++r) {
+    while (y < height && SourceUnder(y, height, SourceHeight) < r) ++y;
+    firstRow_[r] = y;
+  }
+  line_.resize(SourceWidth);
+}
+
+void PictureScaler::ExpandRow(const uint32_t* line, uint32_t* row) const {
+  switch (wholeFactor_) {
+    case 1:
+      std::memcpy(row, line, SourceWidth * sizeof(uint32_t));
+      return;
+    case 2:
+      RepeatTwice(line, row);
+      return;
+    case 3:
+      RepeatThrice(line, row);
+      return;
+    case 0: {
+      const uint16_t* columns = sourceColumn_.data();
+      for (int x = 0; x < width_; ++x) row[x] = line[columns[x]];
+      return;
+    }
+    default:
+      RepeatMany(line, row, wholeFactor_);
+      return;
+  }
+}
+
+void PictureScaler::Scale(const uint8_t* screen, const DisplayColourTable& colours,
+                          void* destination, ptrdiff_t pitchBytes) {
+  auto* const base = static_cast<uint8_t*>(destination);
+  const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+  for (int r = 0; r < SourceHeight; ++r) {
+    const int first = firstRow_[r];
+    const int end = firstRow_[r + 1];
+    if (first == end) continue;
+    auto* const row = reinterpret_cast<uint32_t*>(base + first * pitchBytes);
+    const uint8_t* const indices = screen + r * SourceWidth;
+    if (wholeFactor_ == 1) {
+      ConvertRow(indices, colours, row);
+    } else {
+      ConvertRow(indices, colours, line_.data());
+      ExpandRow(line_.data(), row);
+    }
+    for (int y = first + 1; y < end; ++y) std::memcpy(base + y * pitchBytes, row, rowBytes);
+  }
+}
+
+bool ShownPicture::Update(const uint8_t* screen, const DisplayColourTable& colours) {
+  if (known_ && colours == colours_ && std::memcmp(screen, screen_.data(), screen_.size()) == 0)
+    return false;
+  std::memcpy(screen_.data(), screen, screen_.size());
+  colours_ = colours;
+  known_ = true;
+  return true;
+}
+
+}  // namespace kelvaro::platform::sdl
