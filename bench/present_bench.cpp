@@ -8,7 +8,7 @@
 
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void BM_Present(benchmark::State& state) {
     screens[i] = static_cast<uint8_t>(i * 7 + i / 320);
     screens[ScreenBytes + i] = static_cast<uint8_t>(screens[i] + 1);
   }
-  platform::VgaDac dac;
+  kelvaro::pc::VgaDac dac;
   dac.LoadDefaultPalette();
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
   PictureScaler scaler;
@@ -40,10 +40,10 @@ void BM_Present(benchmark::State& state) {
   ShownPicture shown;
   uint8_t frame = 0;
   for (auto _ : state) {
-    dac.Write(platform::VgaPort::DacWriteIndex, 0);
-    for (int c = 0; c < 3; ++c) dac.Write(platform::VgaPort::DacData, frame & 63);
+    dac.Write(kelvaro::pc::VgaPort::DacWriteIndex, 0);
+    for (int c = 0; c < 3; ++c) dac.Write(kelvaro::pc::VgaPort::DacData, frame & 63);
     const uint8_t* screen = screens.data() + (frame & 1) * ScreenBytes;
-    const auto colours = platform::sdl::DisplayColours(dac);
+    const auto colours = kelvaro::platform::sdl::DisplayColours(dac);
     if (shown.Update(screen, colours))
       scaler.Scale(screen, colours, pixels.data(), static_cast<ptrdiff_t>(width) * 4);
     benchmark::DoNotOptimize(pixels.data());
