@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "pc/vga.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
-#include "pc/vga.h"
 
 namespace {
 
