@@ -1,98 +1,165 @@
 #include "platform/sdl/sdl_display.h"
 
+#include <SDL_opengl.h>
+
+#include <string_view>
+
 namespace kelvaro::platform::sdl {
+
+namespace {
+
+// Made hidden and shown once its renderer is settled, so that no one sees a window go away.
+SDL_Window* NewWindow(int scale) {
+  return SDL_CreateWindow("kelvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
+                          240 * scale,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+}
+
+// Whether the renderer draws through OpenGL, and its OpenGL is a rasteriser in software. Its
+// context is the current one right after it has been made.
+bool OpenGlRunsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+      std::string_view(info.name).substr(0, 6) != "opengl") {
+    return false;
+  }
+  using GetString = const GLubyte* (*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+  return name != nullptr && IsSoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+int SoftwareRendererIndex() {
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name != nullptr &&
+        std::string_view(info.name) == "software") {
+      return i;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
 
 bool SdlDisplay::Open() {
   if (IsOpen()) return true;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_Rect usable{0, 0, 1024, 768};
-  SDL_GetDisplayUsableBounds(0, &usable);
-  const int scale = DefaultWindowScale(usable.w, usable.h);
-  window_ = SDL_CreateWindow("kelvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                             240 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ != nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  // The software renderer draws into the window's own framebuffer. Unless told not to, SDL shows
+  // that framebuffer through an OpenGL texture: a second copy and draw of every frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  Screen& screen = screen_.emplace();
+  int scale = 1;
+  if (screen.video.started) {
+    SDL_Rect usable{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    scale = DefaultWindowScale(usable.w, usable.h);
+    screen.window.reset(NewWindow(scale));
   }
-  if (renderer_ != nullptr) {
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 PictureWidth, PictureHeight);
+  if (screen.window) screen.renderer.reset(SDL_CreateRenderer(screen.window.get(), -1, 0));
+  if (screen.renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      OpenGlRunsOnTheProcessor(screen.renderer.get())) {
+    // A new window too: the first one was made over for OpenGL.
+    screen.renderer.reset();
+    screen.window.reset(NewWindow(scale));
+    if (screen.window)
+      screen.renderer.reset(SDL_CreateRenderer(screen.window.get(), SoftwareRendererIndex(), 0));
   }
-  if (picture_ == nullptr) {
+  if (!screen.renderer) {
     Close();
     return false;
   }
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  targets_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-  SDL_SetWindowMinimumSize(window_, PictureWidth, 240);
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(screen.renderer.get(), &info);
+  screen.softwareRenderer = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  // A picture in the window's own format is copied to it as it is, not converted pixel by pixel.
+  if (screen.softwareRenderer &&
+      SDL_GetWindowPixelFormat(screen.window.get()) == SDL_PIXELFORMAT_RGB888) {
+    screen.pixelFormat = SDL_PIXELFORMAT_RGB888;
+  }
+  SDL_SetWindowMinimumSize(screen.window.get(), PictureWidth, 240);
+  SDL_ShowWindow(screen.window.get());
   SDL_StartTextInput();
   return true;
 }
 
-void SdlDisplay::Close() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  scaled_ = picture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-  scaledSize_ = {0, 0};
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool SdlDisplay::EnsureScaledTarget(const Prescale& prescale) {
-  if (!targets_) return false;
-  if (scaled_ != nullptr && scaledSize_ == prescale) return true;
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                              PictureWidth * prescale.x, PictureHeight * prescale.y);
-  if (scaled_ == nullptr) {
-    targets_ = false;  // the renderer cannot: nearest-neighbour all the way
-    return false;
+bool SdlDisplay::EnsurePicture(Screen& screen, PictureSize size, bool linear) {
+  if (!screen.picture || screen.pictureSize != size) {
+    screen.picture.reset();
+    screen.pictureSize = {};
+    screen.picture.reset(SDL_CreateTexture(screen.renderer.get(), screen.pixelFormat,
+                                           SDL_TEXTUREACCESS_STREAMING, size.w, size.h));
+    if (!screen.picture) return false;
+    SDL_SetTextureBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
+    screen.pictureSize = size;
+    screen.scaler.Resize(size.w, size.h);
+    screen.shown.Forget();
   }
-  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-  scaledSize_ = prescale;
+  SDL_SetTextureScaleMode(screen.picture.get(),
+                          linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   return true;
 }
 
 void SdlDisplay::Present(const pc::Vga& vga) {
-  if (!IsOpen()) return;
-  const auto colours = DisplayColours(vga.Dac());
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) == 0) {
-    const uint8_t* screen = vga.ScreenMemory();
-    for (int y = 0; y < PictureHeight; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < PictureWidth; ++x) row[x] = colours[screen[y * PictureWidth + x]];
-    }
-    SDL_UnlockTexture(picture_);
-  }
+  Show(vga, false);
+}
+
+void SdlDisplay::Repaint(const pc::Vga& vga) {
+  Show(vga, true);
+}
+
+void SdlDisplay::Show(const pc::Vga& vga, bool always) {
+  if (!screen_) return;
+  Screen& screen = *screen_;
+  SDL_Renderer* const renderer = screen.renderer.get();
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  SDL_GetRendererOutputSize(renderer, &width, &height);
   const Rect rect = PictureRect(width, height);
-  const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
-  const Prescale prescale = PrescaleFor(rect);
-  SDL_Texture* source = picture_;
-  if (EnsureScaledTarget(prescale)) {
-    SDL_SetRenderTarget(renderer_, scaled_);
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = scaled_;
+  if (rect.w <= 0 || rect.h <= 0) return;
+  const bool resized = width != screen.outputWidth || height != screen.outputHeight;
+  screen.outputWidth = width;
+  screen.outputHeight = height;
+  const PictureSize size = ScaledPictureSize(rect, screen.softwareRenderer);
+  if (!EnsurePicture(screen, size, size.w != rect.w || size.h != rect.h)) return;
+
+  const auto colours = DisplayColours(vga.Dac());
+  if (screen.shown.Update(vga.ScreenMemory(), colours)) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen.picture.get(), nullptr, &pixels, &pitch) != 0) {
+      screen.shown.Forget();
+      return;
+    }
+    screen.scaler.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+    SDL_UnlockTexture(screen.picture.get());
+  } else if (!resized && !always) {
+    return;  // the window shows this picture already
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, source, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
+
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  if (screen.softwareRenderer) {
+    // The window's framebuffer keeps what it was given, so only the bars beside the picture
+    // need their black; the picture covers the rest.
+    const SDL_Rect bars[] = {{0, 0, rect.x, height},
+                             {rect.x + rect.w, 0, width - rect.x - rect.w, height},
+                             {0, 0, width, rect.y},
+                             {0, rect.y + rect.h, width, height - rect.y - rect.h}};
+    for (const SDL_Rect& bar : bars) {
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer, &bar);
+    }
+  } else {
+    SDL_RenderClear(renderer);
+  }
+  const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
+  SDL_RenderCopy(renderer, screen.picture.get(), nullptr, &destination);
+  SDL_RenderPresent(renderer);
 }
 
 void SdlDisplay::ToggleFullscreen() {
-  if (!IsOpen()) return;
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (!screen_) return;
+  SDL_Window* const window = screen_->window.get();
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -4,33 +4,68 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 #include "pc/vga.h"
+#include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
 
 namespace kelvaro::platform::sdl {
 
 class SdlDisplay {
  public:
-  ~SdlDisplay() { Close(); }
   // Starts SDL's video and opens the window; false, with nothing left open, when it cannot.
   bool Open();
   // Closes the window and stops SDL's video.
-  void Close();
-  bool IsOpen() const { return window_ != nullptr; }
-  // Shows the first 200 lines of screen memory through the DAC.
+  void Close() { screen_.reset(); }
+  bool IsOpen() const { return screen_.has_value(); }
+  // Shows the first 200 lines of screen memory through the DAC. A picture and colours that
+  // were shown already, in a window of the same size, are neither converted nor drawn again.
   void Present(const pc::Vga& vga);
+  // The same, but drawn even when unchanged: the window's contents were lost.
+  void Repaint(const pc::Vga& vga);
   void ToggleFullscreen();
 
  private:
-  bool EnsureScaledTarget(const Prescale& prescale);
+  struct DestroyWindow {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+  };
+  struct DestroyRenderer {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+  };
+  struct DestroyTexture {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+  };
+  // SDL's video for as long as the window lives: started first, stopped last.
+  struct VideoSubsystem {
+    bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    VideoSubsystem() = default;
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    ~VideoSubsystem() {
+      if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  };
+  // Everything that the window is, destroyed in the reverse order of the members.
+  struct Screen {
+    VideoSubsystem video;
+    std::unique_ptr<SDL_Window, DestroyWindow> window;
+    std::unique_ptr<SDL_Renderer, DestroyRenderer> renderer;
+    bool softwareRenderer = false;
+    uint32_t pixelFormat = SDL_PIXELFORMAT_ARGB8888;
+    // The picture at the scaler's size, uploaded once a frame and drawn once.
+    std::unique_ptr<SDL_Texture, DestroyTexture> picture;
+    PictureSize pictureSize;
+    int outputWidth = 0, outputHeight = 0;
+    PictureScaler scaler;
+    ShownPicture shown;
+  };
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;  // 320x200, drawn with nearest-neighbour scaling
-  SDL_Texture* scaled_ = nullptr;   // a whole multiple of it, drawn with linear filtering
-  Prescale scaledSize_{0, 0};
-  bool targets_ = false;
+  void Show(const pc::Vga& vga, bool always);
+  bool EnsurePicture(Screen& screen, PictureSize size, bool linear);
+
+  std::optional<Screen> screen_;
 };
 
 }  // namespace kelvaro::platform::sdl

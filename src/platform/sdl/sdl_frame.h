@@ -1,10 +1,11 @@
 // What the window shows and when, without SDL: the 4:3 picture's place in the drawable, the
-// two scaling steps, the default window size, the colours of the DAC and the frame slots.
+// size it is scaled to, the default window size, the colours of the DAC and the frame slots.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "pc/vga.h"
 
@@ -36,17 +37,28 @@ inline Rect PictureRect(int width, int height) {
   return r;
 }
 
-// The whole multiples of the 320x200 picture that nearest-neighbour scaling makes before the
-// one linear step down to the rectangle: the smallest that are at least as large.
-struct Prescale {
-  int x = 1, y = 1;
-  bool operator==(const Prescale&) const = default;
+// The size our nearest-neighbour scaler makes the picture for its rectangle. A software renderer
+// gets the whole rectangle, so it only copies; an accelerated one gets the largest whole multiple
+// of 320x200 that fits (never below 1x) and scales the rest of the way with linear filtering,
+// which keeps the pixels' edges sharp.
+struct PictureSize {
+  int w = 0, h = 0;
+  bool operator==(const PictureSize&) const = default;
 };
-inline Prescale PrescaleFor(const Rect& picture) {
-  Prescale p;
-  p.x = std::max(1, (picture.w + PictureWidth - 1) / PictureWidth);
-  p.y = std::max(1, (picture.h + PictureHeight - 1) / PictureHeight);
-  return p;
+inline PictureSize ScaledPictureSize(const Rect& picture, bool softwareRenderer) {
+  if (softwareRenderer) return {std::max(1, picture.w), std::max(1, picture.h)};
+  return {PictureWidth * std::max(1, picture.w / PictureWidth),
+          PictureHeight * std::max(1, picture.h / PictureHeight)};
+}
+
+// Whether an OpenGL renderer string names a rasteriser that runs on the processor (Mesa's, as
+// on machines without a GPU): there, drawing the picture through OpenGL costs far more than
+// SDL's software renderer, which only copies it.
+inline bool IsSoftwareRasteriser(std::string_view glRenderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+    if (glRenderer.find(name) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 // The default window: the largest whole multiple of 320x240 that leaves a tenth of the usable

@@ -35,8 +35,9 @@ static_assert(SDL_SCANCODE_INSERT == HidKey::Insert && SDL_SCANCODE_UP == HidKey
 static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter);
 static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == HidKey::RightGui);
 
-// Input is looked at this often while a wait runs, so that a close or a signal ends it at once.
-constexpr int64_t PumpIntervalNs = 5'000'000;
+// Input is looked at this often while a wait runs, so that a close ends it at once (a signal
+// cuts the sleep short anyway); longer than a frame, so a frame's wait is a single sleep.
+constexpr int64_t PumpIntervalNs = 20'000'000;
 
 // The handler may run on any thread (libraries start their own), so the flag is a lock-free
 // atomic rather than a sig_atomic_t, which is only safe on the thread that was interrupted.
@@ -224,7 +225,7 @@ class Host {
           break;
       }
     }
-    if (exposed) display.Present(vga);
+    if (exposed) display.Repaint(vga);
   }
 
   void OnKeyDown(const SDL_KeyboardEvent& event) {
