@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the intro costs the machine while it animates in its default window: the CPU time of
 # the whole process (all its threads) per second of animation, and its voluntary context
-# switches per second, with SDL's default renderer and with SDL_RENDER_DRIVER=software.
+# switches per second, with SDL's default renderer, with SDL_RENDER_DRIVER=software, and with
+# SDL_RENDER_DRIVER=opengl (the accelerated path, even where OpenGL runs on the processor).
 # It runs its own Xvfb (1280x1024, so the window opens at 960x720), lets the fade-in pass,
 # measures SECONDS of animation, then ends the run with Escape to the window.
 # Usage: bench/present-cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 15)
@@ -80,3 +81,4 @@ measure() {
 echo "Xvfb 1280x1024, default window, ${seconds} s of animation each:"
 measure "default renderer" -u SDL_RENDER_DRIVER
 measure "SDL_RENDER_DRIVER=software" SDL_RENDER_DRIVER=software
+measure "SDL_RENDER_DRIVER=opengl" SDL_RENDER_DRIVER=opengl
