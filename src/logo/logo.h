@@ -13,13 +13,6 @@ constexpr int TexCoordLastLength = 142;
 extern uint8_t TexCoordTable[TexCoordLastLength - TexCoordFirstLength + 1][LogoSize];
 
 void BuildTexCoordTable();
-void DrawRotatedLogo();
-// The same picture drawn line by line with DrawTexturedSpan alone, as the check of the above.
-void DrawRotatedLogoReference();
-void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow);
-void StepLogoMotion();
-void StepLogoAngle();
-
 // The logo coordinate of pixel i of a stepped line of the given length (90..142).
 inline uint8_t TexCoord(int length, int i) {
   return TexCoordTable[length - TexCoordFirstLength][i];
@@ -29,6 +22,13 @@ struct LogoPoint {
   int16_t x;
   int16_t y;
 };
+
+void DrawRotatedLogo();
+// One line of the logo from a point of the edge walk along the frame's span vector, clipped to
+// the frame; DrawRotatedLogo draws with it the lines that reach past the frame.
+void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, LogoPoint span);
+void StepLogoMotion();
+void StepLogoAngle();
 
 // What one frame's angle and centre make of the square: its corners, the edge that is walked,
 // the span every line follows, and which axis each of the two steps along.

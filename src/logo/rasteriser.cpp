@@ -11,11 +11,41 @@ namespace {
 
 constexpr long double Pi = 3.14159265358979323846264338327950288L;
 
-// The span of the frame being drawn; every line of a frame has this one shape.
-LogoPoint frameSpan{};
-
 int16_t Abs16(int16_t value) {
   return static_cast<int16_t>(std::abs(value));
+}
+
+// The integer stepper of the edge walk and of every line. Its major axis is x when |x| > |y|
+// (strictly), else y; it takes major + 1 points, one step along the major axis between each
+// two, and a step along the other axis when the error, grown by the minor length each time,
+// reaches the major one (then less it). Point i therefore lies i steps along the major axis
+// and floor(i * minor / major) along the other; a step is -1 for a negative component, else
+// +1. Calls visit(i, dx, dy) with point i's distance from the start.
+template <typename Visit>
+void StepAlong(LogoPoint vector, Visit visit) {
+  const int16_t lengthX = Abs16(vector.x);
+  const int16_t lengthY = Abs16(vector.y);
+  const bool xMajor = lengthX > lengthY;
+  const int16_t major = xMajor ? lengthX : lengthY;
+  const int16_t minor = xMajor ? lengthY : lengthX;
+  const int majorStep = (xMajor ? vector.x : vector.y) < 0 ? -1 : 1;
+  const int minorStep = (xMajor ? vector.y : vector.x) < 0 ? -1 : 1;
+  int along = 0;
+  int across = 0;
+  int16_t error = 0;
+  for (int i = 0; i <= major; ++i) {
+    if (xMajor) {
+      visit(i, along, across);
+    } else {
+      visit(i, across, along);
+    }
+    along += majorStep;
+    error = static_cast<int16_t>(error + minor);
+    if (error >= major) {
+      across += minorStep;
+      error = static_cast<int16_t>(error - major);
+    }
+  }
 }
 
 bool InFrame(int x, int y) {
@@ -52,71 +82,16 @@ LogoGeometry ComputeLogoGeometry(int16_t angle, int16_t centerX, int16_t centerY
   return g;
 }
 
-void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow) {
-  const int16_t lengthX = Abs16(frameSpan.x);
-  const int16_t lengthY = Abs16(frameSpan.y);
-  const int16_t stepX = frameSpan.x < 0 ? -1 : 1;
-  const int16_t stepY = frameSpan.y < 0 ? -1 : 1;
-  int16_t x = startX;
-  int16_t y = startY;
-  int16_t error = 0;
-  if (lengthX > lengthY) {
-    const int16_t major = lengthX;
-    for (int i = 0; i <= major; ++i) {
-      const uint8_t colour = logoImage[TexCoord(major, i) * LogoSize + logoRow];
-      if (colour != 0) PutLogoPixel(x, y, x, y + 1, colour);
-      x = static_cast<int16_t>(x + stepX);
-      error = static_cast<int16_t>(error + lengthY);
-      if (error >= major) {
-        y = static_cast<int16_t>(y + stepY);
-        error = static_cast<int16_t>(error - major);
-      }
-    }
-  } else {
-    const int16_t major = lengthY;
-    for (int i = 0; i <= major; ++i) {
-      const uint8_t colour = logoImage[TexCoord(major, i) * LogoSize + logoRow];
-      if (colour != 0) PutLogoPixel(x, y, x + 1, y, colour);
-      y = static_cast<int16_t>(y + stepY);
-      error = static_cast<int16_t>(error + lengthX);
-      if (error >= major) {
-        x = static_cast<int16_t>(x + stepX);
-        error = static_cast<int16_t>(error - major);
-      }
-    }
-  }
-}
-
-void DrawRotatedLogoReference() {
-  const LogoGeometry g =
-      ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
-  frameSpan = g.span;
-  const int16_t stepX = g.first.x > g.second.x ? -1 : 1;
-  const int16_t stepY = g.first.y > g.second.y ? -1 : 1;
-  const int16_t lengthX = Abs16(g.edge.x);
-  const int16_t lengthY = Abs16(g.edge.y);
-  const int16_t length = g.length;
-  int16_t x = g.first.x;
-  int16_t y = g.first.y;
-  int16_t error = 0;
-  for (int k = 0; k <= length; ++k) {
-    DrawTexturedSpan(x, y, TexCoord(length, k));
-    if (g.edgeXMajor) {
-      x = static_cast<int16_t>(x + stepX);
-      error = static_cast<int16_t>(error + lengthY);
-      if (error >= length) {
-        y = static_cast<int16_t>(y + stepY);
-        error = static_cast<int16_t>(error - length);
-      }
-    } else {
-      y = static_cast<int16_t>(y + stepY);
-      error = static_cast<int16_t>(error + lengthX);
-      if (error >= length) {
-        x = static_cast<int16_t>(x + stepX);
-        error = static_cast<int16_t>(error - length);
-      }
-    }
-  }
+void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, LogoPoint span) {
+  const bool xMajor = Abs16(span.x) > Abs16(span.y);
+  const int length = xMajor ? Abs16(span.x) : Abs16(span.y);
+  StepAlong(span, [&](int i, int dx, int dy) {
+    const uint8_t colour = logoImage[TexCoord(length, i) * LogoSize + logoRow];
+    if (colour == 0) return;
+    const int x = static_cast<int16_t>(startX + dx);
+    const int y = static_cast<int16_t>(startY + dy);
+    PutLogoPixel(x, y, xMajor ? x : x + 1, xMajor ? y + 1 : y, colour);
+  });
 }
 
 namespace {
@@ -127,27 +102,10 @@ int32_t spanPixelOffsets[LogoSize];
 int16_t spanTexelColumns[LogoSize];
 
 void TraceFrameSpan(const LogoGeometry& g) {
-  const int16_t lengthX = Abs16(g.span.x);
-  const int16_t lengthY = Abs16(g.span.y);
-  const int16_t stepX = g.span.x < 0 ? -1 : 1;
-  const int32_t stepY = g.span.y < 0 ? -ScreenWidth : ScreenWidth;
-  const bool xMajor = g.spanXMajor;
-  const int16_t major = xMajor ? lengthX : lengthY;
-  const int16_t minor = xMajor ? lengthY : lengthX;
-  const int32_t majorStep = xMajor ? stepX : stepY;
-  const int32_t minorStep = xMajor ? stepY : stepX;
-  int32_t offset = 0;
-  int16_t error = 0;
-  for (int i = 0; i <= major; ++i) {
-    spanPixelOffsets[i] = offset;
-    spanTexelColumns[i] = static_cast<int16_t>(TexCoord(major, i) * LogoSize);
-    offset += majorStep;
-    error = static_cast<int16_t>(error + minor);
-    if (error >= major) {
-      offset += minorStep;
-      error = static_cast<int16_t>(error - major);
-    }
-  }
+  StepAlong(g.span, [&](int i, int dx, int dy) {
+    spanPixelOffsets[i] = dy * ScreenWidth + dx;
+    spanTexelColumns[i] = static_cast<int16_t>(TexCoord(g.length, i) * LogoSize);
+  });
 }
 
 // One line wholly inside the frame, fill neighbours included: no clipping needed.
@@ -171,7 +129,6 @@ void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length,
 void DrawRotatedLogo() {
   const LogoGeometry g =
       ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
-  frameSpan = g.span;
   TraceFrameSpan(g);
   const int length = g.length;
   const int fillStep = g.spanXMajor ? ScreenWidth : 1;
@@ -180,37 +137,18 @@ void DrawRotatedLogo() {
   const int right = std::max<int>(0, g.span.x) + (g.spanXMajor ? 0 : 1);
   const int top = std::min<int>(0, g.span.y);
   const int bottom = std::max<int>(0, g.span.y) + (g.spanXMajor ? 1 : 0);
-
-  const int16_t stepX = g.first.x > g.second.x ? -1 : 1;
-  const int16_t stepY = g.first.y > g.second.y ? -1 : 1;
-  const int16_t minor = g.edgeXMajor ? Abs16(g.edge.y) : Abs16(g.edge.x);
-  int16_t x = g.first.x;
-  int16_t y = g.first.y;
-  int16_t error = 0;
-  for (int k = 0; k <= length; ++k) {
+  StepAlong(g.edge, [&](int k, int dx, int dy) {
+    const auto x = static_cast<int16_t>(g.first.x + dx);
+    const auto y = static_cast<int16_t>(g.first.y + dy);
     const uint8_t logoRow = TexCoord(length, k);
     const bool inside =
         x + left >= 0 && x + right < ScreenWidth && y + top >= 0 && y + bottom < ScreenHeight;
     if (inside) {
       DrawInsideSpan(x, y, logoRow, length, fillStep);
     } else {
-      DrawTexturedSpan(x, y, logoRow);
+      DrawTexturedSpan(x, y, logoRow, g.span);
     }
-    if (g.edgeXMajor) {
-      x = static_cast<int16_t>(x + stepX);
-    } else {
-      y = static_cast<int16_t>(y + stepY);
-    }
-    error = static_cast<int16_t>(error + minor);
-    if (error >= length) {
-      if (g.edgeXMajor) {
-        y = static_cast<int16_t>(y + stepY);
-      } else {
-        x = static_cast<int16_t>(x + stepX);
-      }
-      error = static_cast<int16_t>(error - length);
-    }
-  }
+  });
 }
 
 }  // namespace kelvaro

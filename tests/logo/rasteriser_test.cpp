@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logo/canvas.h"
+#include "logo/stepped_rasteriser.h"
 
 namespace kelvaro {
 
@@ -214,8 +215,8 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
       SCOPED_TRACE(centre.what);
       for (int angle : angles) {
         const auto expected = OracleFrame(angle, centre.x, centre.y, background);
-        for (auto draw : {DrawRotatedLogo, DrawRotatedLogoReference}) {
-          SCOPED_TRACE(draw == DrawRotatedLogo ? "DrawRotatedLogo" : "line by line");
+        for (auto draw : {DrawRotatedLogo, testing_support::DrawRotatedLogoStepped}) {
+          SCOPED_TRACE(draw == DrawRotatedLogo ? "DrawRotatedLogo" : "the stepped oracle");
           const auto drawn = Draw(canvas, static_cast<int16_t>(angle), centre.x, centre.y, draw);
           ASSERT_EQ(FirstDifference(drawn, expected), "none") << "angle " << angle;
           ASSERT_EQ(FirstDifference(canvas.Background(), background), "none")
@@ -224,6 +225,45 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
       }
     }
   }
+}
+
+// The frames of the animation, the tuned drawing and zoom against the stepped ones, while the
+// logo turns twice and drifts and the zoom passes every level several times.
+TEST(RotatedLogo, FramesMatchTheSteppedOnesAtEveryAngleAndLevel) {
+  Canvas canvas;
+  canvas.PatternLogo();
+  canvas.PatternBackgroundFrame();
+  introState = {};
+  introState.velocityX = 1;
+  introState.velocityY = 1;
+  introState.centerX = 160;
+  introState.centerY = 100;
+  std::set<int> angles, levels;
+  for (int frame = 0; frame < 2 * 180; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame << ", angle " << introState.angle
+                                    << ", level " << introState.zoomLevel);
+    angles.insert(introState.angle % 360);
+    levels.insert(introState.zoomLevel);
+    canvas.CopyBackgroundToWork();
+    testing_support::DrawRotatedLogoStepped();
+    const auto steppedWork = canvas.Work();
+    ZoomBlitWith(ZoomCopy::Stepped);
+    const std::vector<uint8_t> steppedScreen(canvas.Screen(), canvas.Screen() + FrameBytes);
+    canvas.CopyBackgroundToWork();
+    DrawRotatedLogo();
+    ZoomBlit();
+    ASSERT_EQ(FirstDifference(canvas.Work(), steppedWork), "none") << "the work frame";
+    ASSERT_EQ(FirstDifference(canvas.Screen(), steppedScreen.data(), FrameBytes), "none")
+        << "the screen";
+    StepLogoMotion();
+    StepZoom();
+    StepLogoAngle();
+  }
+  EXPECT_EQ(angles.size(), 180u) << "every even angle";
+  std::set<int> pulse;
+  introState = {};
+  for (int frame = 0; frame < 76; ++frame, StepZoom()) pulse.insert(introState.zoomLevel);
+  EXPECT_EQ(levels, pulse) << "every level of the 76-frame pulse";
 }
 
 }  // namespace
