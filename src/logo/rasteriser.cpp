@@ -120,7 +120,8 @@ void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length,
     const int pixel = spanPixelOffsets[i];
     line[pixel] = colour;
     const int neighbour = pixel + fillStep;
-    if (line[neighbour] == backgroundLine[neighbour]) line[neighbour] = colour;
+    const uint8_t below = line[neighbour];
+    line[neighbour] = below == backgroundLine[neighbour] ? colour : below;
   }
 }
 
