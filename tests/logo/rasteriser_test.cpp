@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "intro/intro.h"
 #include "logo/canvas.h"
 #include "logo/stepped_rasteriser.h"
 
@@ -233,11 +234,7 @@ TEST(RotatedLogo, FramesMatchTheSteppedOnesAtEveryAngleAndLevel) {
   Canvas canvas;
   canvas.PatternLogo();
   canvas.PatternBackgroundFrame();
-  introState = {};
-  introState.velocityX = 1;
-  introState.velocityY = 1;
-  introState.centerX = 160;
-  introState.centerY = 100;
+  StartAnimation();
   std::set<int> angles, levels;
   for (int frame = 0; frame < 2 * 180; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame << ", angle " << introState.angle
