@@ -23,10 +23,36 @@ struct LogoPoint {
   int16_t y;
 };
 
+// The shape every line of a frame shares, traced once from the span vector: where each pixel of
+// a line lies from its start, and the logo column it shows.
+struct SpanShape {
+  struct Pixel {
+    int32_t offset;       // in the frame, from the line's start
+    int32_t texelColumn;  // the offset in the logo of the column it shows
+    int16_t dx, dy;       // its steps from the line's start along x and y
+  };
+  int length;   // the line's major length: it has length + 1 pixels
+  bool xMajor;  // then the fill neighbour is below, else to the right
+  Pixel pixels[LogoSize];
+  // The first pixel that shows logo column u or one after it (length + 1 if none does), for u up
+  // to 143: the pixels showing columns a up to b are firstPixel[a] up to firstPixel[b].
+  uint8_t firstPixel[LogoSize + 1];
+};
+void TraceSpan(LogoPoint span, SpanShape& shape);
+
+// The logo's texels that are not transparent, row by row, as runs of columns: row v has them
+// from bounds[v][0] up to bounds[v][1], from bounds[v][2] up to bounds[v][3], and so on.
+struct OpaqueRuns {
+  uint8_t boundCount[LogoSize];
+  uint8_t bounds[LogoSize][LogoSize + 1];
+};
+void FindOpaqueRuns(OpaqueRuns& runs);
+
 void DrawRotatedLogo();
-// One line of the logo from a point of the edge walk along the frame's span vector, clipped to
-// the frame; DrawRotatedLogo draws with it the lines that reach past the frame.
-void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, LogoPoint span);
+// One line of the logo from a point of the edge walk, in the traced shape of the frame's span,
+// clipped to the frame; only the logo's opaque runs are visited.
+void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
+                      const OpaqueRuns& runs);
 void StepLogoMotion();
 void StepLogoAngle();
 

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include "logo/logo.h"
 #include "state.h"
@@ -82,47 +86,152 @@ LogoGeometry ComputeLogoGeometry(int16_t angle, int16_t centerX, int16_t centerY
   return g;
 }
 
-void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, LogoPoint span) {
-  const bool xMajor = Abs16(span.x) > Abs16(span.y);
-  const int length = xMajor ? Abs16(span.x) : Abs16(span.y);
+void TraceSpan(LogoPoint span, SpanShape& shape) {
+  shape.xMajor = Abs16(span.x) > Abs16(span.y);
+  shape.length = shape.xMajor ? Abs16(span.x) : Abs16(span.y);
   StepAlong(span, [&](int i, int dx, int dy) {
-    const uint8_t colour = logoImage[TexCoord(length, i) * LogoSize + logoRow];
-    if (colour == 0) return;
-    const int x = static_cast<int16_t>(startX + dx);
-    const int y = static_cast<int16_t>(startY + dy);
-    PutLogoPixel(x, y, xMajor ? x : x + 1, xMajor ? y + 1 : y, colour);
+    shape.pixels[i] = {dy * ScreenWidth + dx, TexCoord(shape.length, i) * LogoSize,
+                       static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
   });
+  // The columns never fall along a line, so each column's pixels follow those of the columns
+  // before it.
+  int column = 0;
+  for (int i = 0; i <= shape.length; ++i) {
+    while (column <= TexCoord(shape.length, i))
+      shape.firstPixel[column++] = static_cast<uint8_t>(i);
+  }
+  while (column <= LogoSize) shape.firstPixel[column++] = static_cast<uint8_t>(shape.length + 1);
 }
 
 namespace {
 
-// The shape every line of the frame shares: where pixel i lies from the line's start, and the
-// logo column it shows (as the offset of that column in the logo).
-int32_t spanPixelOffsets[LogoSize];
-int16_t spanTexelColumns[LogoSize];
-
-void TraceFrameSpan(const LogoGeometry& g) {
-  StepAlong(g.span, [&](int i, int dx, int dy) {
-    spanPixelOffsets[i] = dy * ScreenWidth + dx;
-    spanTexelColumns[i] = static_cast<int16_t>(TexCoord(g.length, i) * LogoSize);
-  });
+// Eight bytes from p on, the first in the lowest byte, whatever the machine's byte order.
+uint64_t LoadEightBytes(const uint8_t* p) {
+  uint64_t bytes;
+  std::memcpy(&bytes, p, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return bytes;
 }
 
-// One line wholly inside the frame, fill neighbours included: no clipping needed.
-void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length, int fillStep) {
-  const int start = startY * ScreenWidth + startX;
-  uint8_t* const line = workFrame + start;
-  const uint8_t* const backgroundLine = backgroundFrame + start;
-  const uint8_t* const texels = logoImage.data() + logoRow;
-  for (int i = 0; i <= length; ++i) {
-    const uint8_t colour = texels[spanTexelColumns[i]];
-    if (colour == 0) continue;
-    const int pixel = spanPixelOffsets[i];
-    line[pixel] = colour;
-    const int neighbour = pixel + fillStep;
-    const uint8_t below = line[neighbour];
-    line[neighbour] = below == backgroundLine[neighbour] ? colour : below;
+// 0x80 in every byte that is 0, and 0 in every other.
+uint64_t ZeroBytes(uint64_t bytes) {
+  constexpr uint64_t Low7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((bytes & Low7) + Low7) | bytes | Low7);
+}
+
+}  // namespace
+
+void FindOpaqueRuns(OpaqueRuns& runs) {
+  // A column holds the logo's rows one after the other, so eight rows are looked at in one
+  // word: 18 words a column, the last one starting at row 135 with its first row left to the
+  // word before.
+  constexpr int Words = (LogoSize + 7) / 8;
+  constexpr int LastWordRow = LogoSize - 8;
+  constexpr uint64_t AllZero = 0x8080808080808080ull;
+  uint64_t before[Words];  // the zero bytes of the column before; all are zero before the first
+  std::fill(std::begin(before), std::end(before), AllZero);
+  std::fill(std::begin(runs.boundCount), std::end(runs.boundCount), uint8_t{0});
+  for (int u = 0; u <= LogoSize; ++u) {
+    const uint8_t* const column = logoImage.data() + u * LogoSize;
+    for (int word = 0; word < Words; ++word) {
+      const bool last = word == Words - 1;
+      const int firstRow = last ? LastWordRow : 8 * word;
+      const uint64_t zero = u < LogoSize ? ZeroBytes(LoadEightBytes(column + firstRow)) : AllZero;
+      uint64_t changed = zero ^ before[word];
+      before[word] = zero;
+      if (last) changed &= ~uint64_t{0} << (8 * (8 * word - LastWordRow));
+      for (; changed != 0; changed &= changed - 1) {
+        const int row = firstRow + std::countr_zero(changed) / 8;
+        runs.bounds[row][runs.boundCount[row]++] = static_cast<uint8_t>(u);
+      }
+    }
   }
+}
+
+namespace {
+
+// The pixels of a line from first up to end, all of them opaque and, with their fill
+// neighbours, inside the frame; the neighbour is FillStep on in the frame.
+template <int FillStep>
+void DrawOpaqueRun(const SpanShape::Pixel* first, const SpanShape::Pixel* end, ptrdiff_t start,
+                   const uint8_t* texels) {
+  uint8_t* const work = workFrame;
+  const uint8_t* const background = backgroundFrame;
+  for (const SpanShape::Pixel* pixel = first; pixel != end; ++pixel) {
+    const uint8_t colour = texels[pixel->texelColumn];
+    const ptrdiff_t at = start + pixel->offset;
+    work[at] = colour;
+    const uint8_t below = work[at + FillStep];
+    if (below == background[at + FillStep]) work[at + FillStep] = colour;
+  }
+}
+
+}  // namespace
+
+void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
+                      const OpaqueRuns& runs) {
+  const int fillX = shape.xMajor ? 0 : 1;
+  const int fillY = shape.xMajor ? 1 : 0;
+  const uint8_t* const texels = logoImage.data() + logoRow;
+  const auto at = [&](int i, int& x, int& y) {
+    x = static_cast<int16_t>(startX + shape.pixels[i].dx);
+    y = static_cast<int16_t>(startY + shape.pixels[i].dy);
+  };
+  const auto clipped = [&](int i) {
+    const uint8_t colour = texels[shape.pixels[i].texelColumn];
+    if (colour == 0) return;
+    int x, y;
+    at(i, x, y);
+    PutLogoPixel(x, y, x + fillX, y + fillY, colour);
+  };
+  // Whether pixel i and its fill neighbour both lie in the frame. A line never turns back on
+  // either axis, so the pixels for which this holds are one run of it, drawn unclipped; only
+  // the pixels before and after that run are clipped one by one.
+  const auto whole = [&](int i) {
+    int x, y;
+    at(i, x, y);
+    return x >= 0 && y >= 0 && x + fillX < ScreenWidth && y + fillY < ScreenHeight;
+  };
+  const int last = shape.length;
+  int begin = 0;
+  for (; begin <= last && !whole(begin); ++begin) clipped(begin);
+  int end = last + 1;
+  while (end > begin && !whole(end - 1)) --end;
+
+  const ptrdiff_t start = startY * ScreenWidth + startX;
+  const uint8_t* const bounds = runs.bounds[logoRow];
+  for (int run = 0; run + 1 < runs.boundCount[logoRow]; run += 2) {
+    const int first = std::max<int>(begin, shape.firstPixel[bounds[run]]);
+    const int stop = std::min<int>(end, shape.firstPixel[bounds[run + 1]]);
+    if (first >= stop) continue;
+    if (shape.xMajor) {
+      DrawOpaqueRun<ScreenWidth>(shape.pixels + first, shape.pixels + stop, start, texels);
+    } else {
+      DrawOpaqueRun<1>(shape.pixels + first, shape.pixels + stop, start, texels);
+    }
+  }
+  for (int i = end; i <= last; ++i) clipped(i);
+}
+
+namespace {
+
+// The opaque runs of the logo and the logo they were found in. The logo is loaded once and then
+// only read, so they are found again only when it differs from that one: a comparison costs
+// far less than the search.
+struct RunsOfLogo {
+  bool found = false;
+  LogoImage logo;
+  OpaqueRuns runs;
+};
+RunsOfLogo runsOfLogo;
+
+const OpaqueRuns& CurrentOpaqueRuns() {
+  if (!runsOfLogo.found || runsOfLogo.logo != logoImage) {
+    runsOfLogo.logo = logoImage;
+    FindOpaqueRuns(runsOfLogo.runs);
+    runsOfLogo.found = true;
+  }
+  return runsOfLogo.runs;
 }
 
 }  // namespace
@@ -130,25 +239,12 @@ void DrawInsideSpan(int16_t startX, int16_t startY, uint8_t logoRow, int length,
 void DrawRotatedLogo() {
   const LogoGeometry g =
       ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
-  TraceFrameSpan(g);
-  const int length = g.length;
-  const int fillStep = g.spanXMajor ? ScreenWidth : 1;
-  // The box that a line and its fill neighbours cover, from the line's start.
-  const int left = std::min<int>(0, g.span.x);
-  const int right = std::max<int>(0, g.span.x) + (g.spanXMajor ? 0 : 1);
-  const int top = std::min<int>(0, g.span.y);
-  const int bottom = std::max<int>(0, g.span.y) + (g.spanXMajor ? 1 : 0);
+  SpanShape shape;
+  TraceSpan(g.span, shape);
+  const OpaqueRuns& runs = CurrentOpaqueRuns();
   StepAlong(g.edge, [&](int k, int dx, int dy) {
-    const auto x = static_cast<int16_t>(g.first.x + dx);
-    const auto y = static_cast<int16_t>(g.first.y + dy);
-    const uint8_t logoRow = TexCoord(length, k);
-    const bool inside =
-        x + left >= 0 && x + right < ScreenWidth && y + top >= 0 && y + bottom < ScreenHeight;
-    if (inside) {
-      DrawInsideSpan(x, y, logoRow, length, fillStep);
-    } else {
-      DrawTexturedSpan(x, y, logoRow, g.span);
-    }
+    DrawTexturedSpan(static_cast<int16_t>(g.first.x + dx), static_cast<int16_t>(g.first.y + dy),
+                     TexCoord(g.length, k), shape, runs);
   });
 }
 

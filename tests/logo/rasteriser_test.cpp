@@ -192,6 +192,10 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
       {201, 121, "bottom-right of the path: rows and fills below the frame"},
       {201, 79, "top-right"},
       {119, 121, "bottom-left"},
+      {40, 100, "columns left of the frame"},
+      {290, 100, "columns right of the frame"},
+      {160, -60, "whole lines above the frame"},
+      {160, 260, "whole lines below the frame"},
   };
   struct Backdrop {
     bool sharesColours;
@@ -226,6 +230,18 @@ TEST(RotatedLogo, MatchesTheClosedFormAtEveryAngleAndCentre) {
       }
     }
   }
+}
+
+// The logo is read afresh: a frame drawn after the logo changed shows the new logo.
+TEST(RotatedLogo, FollowsALogoThatChangedBetweenFrames) {
+  Canvas canvas;
+  canvas.PatternBackgroundFrame();
+  canvas.PatternLogo();
+  Draw(canvas, 30, 160, 100);
+  for (int i = 0; i < LogoBytes; i += 3) logoImage[i] = static_cast<uint8_t>(logoImage[i] ^ 0x40);
+  logoImage[LogoBytes - 1] = 0;
+  const auto drawn = Draw(canvas, 30, 160, 100);
+  EXPECT_EQ(FirstDifference(drawn, OracleFrame(30, 160, 100, canvas.Background())), "none");
 }
 
 // The frames of the animation, the tuned drawing and zoom against the stepped ones, while the
