@@ -53,6 +53,10 @@ class HostDisplay {
     if (window_.IsOpen()) window_.Present(vga);
     if (terminal_) terminal_->Present(vga);
   }
+  // The window's contents were lost: it draws the picture again even if unchanged.
+  void Repaint(const pc::Vga& vga) {
+    if (window_.IsOpen()) window_.Repaint(vga);
+  }
   void ToggleFullscreen() {
     if (window_.IsOpen()) window_.ToggleFullscreen();
   }
