@@ -251,89 +251,90 @@ std::vector<uint8_t> TranslateTextInput(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// What one step of the terminal decoder did: used bytes, or found the input too short to say.
+constexpr size_t Incomplete = 0;
+
+// The key of the escape sequence at the start of s (s[0] is ESC), appended to keys. Returns the
+// bytes it used, or Incomplete when s may be the start of a longer sequence and has not timed
+// out; a timed-out tail is resolved, all of it used.
+size_t DecodeEscapeSequence(std::string_view s, bool timedOut, std::vector<uint8_t>& keys) {
+  if (s.size() == 1) {
+    if (!timedOut) return Incomplete;
+    keys.push_back(27);
+    return 1;
+  }
+  const char next = s[1];
+  if (next == '[') {
+    // The Linux console's F1..F5: ESC [ [ A..E.
+    if (s.size() > 2 && s[2] == '[') {
+      if (s.size() == 3) return timedOut ? s.size() : Incomplete;
+      const char f = s[3];
+      if (f >= 'A' && f <= 'E') PushExtended(static_cast<uint8_t>(ScanCode::F1 + (f - 'A')), keys);
+      return 4;
+    }
+    size_t j = 2;
+    while (j < s.size() && static_cast<uint8_t>(s[j]) >= 0x20 && static_cast<uint8_t>(s[j]) <= 0x3F)
+      ++j;
+    if (j == s.size()) return timedOut ? s.size() : Incomplete;
+    const auto final = static_cast<uint8_t>(s[j]);
+    if (final >= 0x40 && final <= 0x7E) {
+      PushExtended(CsiScanCode(s.substr(2, j - 2), static_cast<char>(final)), keys);
+      return j + 1;
+    }
+    return j;  // a broken sequence: dropped, the byte that broke it is read afresh
+  }
+  if (next == 'O') {
+    if (s.size() == 2) {
+      if (!timedOut) return Incomplete;
+      PushExtended(LetterScanCode('o'), keys);  // Alt+O typed on its own
+      return 2;
+    }
+    PushExtended(Ss3ScanCode(s[2]), keys);
+    return 3;
+  }
+  if (const uint8_t scan = LetterScanCode(next); scan != 0) {
+    PushExtended(scan, keys);  // terminals send Alt+letter as ESC letter
+    return 2;
+  }
+  keys.push_back(27);  // Escape, and whatever came after it is a key of its own
+  return 1;
+}
+
+// The key of the UTF-8 character at the start of s (s[0] is 0x80 or above), if code page 437
+// has it. Returns the bytes used (a byte that cannot start or continue a character is dropped
+// alone), or Incomplete as above.
+size_t DecodeUtf8Key(std::string_view s, bool timedOut, std::vector<uint8_t>& keys) {
+  const size_t length = Utf8Length(static_cast<uint8_t>(s[0]));
+  if (length == 0) return 1;
+  if (length > s.size()) return timedOut ? s.size() : Incomplete;
+  char32_t c = 0;
+  if (!DecodeUtf8(s, length, c)) return 1;
+  PushCharacter(c, keys);
+  return length;
+}
+
+}  // namespace
+
 size_t DecodeTerminalBytes(std::string_view s, bool timedOut, std::vector<uint8_t>& keys) {
   size_t i = 0;
   while (i < s.size()) {
     const auto b = static_cast<uint8_t>(s[i]);
+    size_t used = 1;
     if (b == 0x1B) {
-      if (i + 1 == s.size()) {
-        if (!timedOut) return i;
-        keys.push_back(27);
-        return s.size();
-      }
-      const char next = s[i + 1];
-      if (next == '[') {
-        // The Linux console's F1..F5: ESC [ [ A..E.
-        if (i + 2 < s.size() && s[i + 2] == '[') {
-          if (i + 3 == s.size()) return timedOut ? s.size() : i;
-          const char f = s[i + 3];
-          if (f >= 'A' && f <= 'E')
-            PushExtended(static_cast<uint8_t>(ScanCode::F1 + (f - 'A')), keys);
-          i += 4;
-          continue;
-        }
-        size_t j = i + 2;
-        while (j < s.size() && static_cast<uint8_t>(s[j]) >= 0x20 &&
-               static_cast<uint8_t>(s[j]) <= 0x3F) {
-          ++j;
-        }
-        if (j == s.size()) return timedOut ? s.size() : i;
-        const auto final = static_cast<uint8_t>(s[j]);
-        if (final >= 0x40 && final <= 0x7E) {
-          PushExtended(CsiScanCode(s.substr(i + 2, j - i - 2), static_cast<char>(final)), keys);
-          i = j + 1;
-        } else {
-          i = j;  // a broken sequence: dropped, the byte that broke it is read afresh
-        }
-        continue;
-      }
-      if (next == 'O') {
-        if (i + 2 == s.size()) {
-          if (!timedOut) return i;
-          PushExtended(LetterScanCode('o'), keys);  // Alt+O typed on its own
-          return s.size();
-        }
-        PushExtended(Ss3ScanCode(s[i + 2]), keys);
-        i += 3;
-        continue;
-      }
-      if (const uint8_t scan = LetterScanCode(next); scan != 0) {
-        PushExtended(scan, keys);  // terminals send Alt+letter as ESC letter
-        i += 2;
-        continue;
-      }
-      keys.push_back(27);  // Escape, and whatever came after it is a key of its own
-      ++i;
-      continue;
-    }
-    if (b == 0x7F) {
+      used = DecodeEscapeSequence(s.substr(i), timedOut, keys);
+    } else if (b >= 0x80) {
+      used = DecodeUtf8Key(s.substr(i), timedOut, keys);
+    } else if (b == 0x7F) {
       keys.push_back(8);  // terminals send DEL for Backspace
-      ++i;
-      continue;
-    }
-    if (b == 0x00) {
+    } else if (b == 0x00) {
       PushExtended(0x03, keys);  // Ctrl+@, which the BIOS reports as scan code 3
-      ++i;
-      continue;
-    }
-    if (b < 0x80) {
+    } else {
       keys.push_back(b);
-      ++i;
-      continue;
     }
-    const size_t length = Utf8Length(b);
-    if (length == 0) {
-      ++i;
-      continue;
-    }
-    if (i + length > s.size()) return timedOut ? s.size() : i;
-    char32_t c = 0;
-    if (!DecodeUtf8(s.substr(i), length, c)) {
-      ++i;
-      continue;
-    }
-    PushCharacter(c, keys);
-    i += length;
+    if (used == Incomplete) return i;
+    i += used;
   }
   return i;
 }
