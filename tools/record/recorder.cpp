@@ -191,13 +191,101 @@ std::string Prepare(const Options& options) {
   return problem;
 }
 
-RecordResult Record(const Options& options, std::ostream* progress) {
-  // The data file is looked for as the intro looks for it on the real machine.
-  platform::DataFileFiles dataFiles(platform::DataFilePlacesOfThisProcess());
-  platform::VirtualMachine vm;
-  vm.useHostFiles = true;
-  vm.hostFiles = &dataFiles;
-  vm.frameDurationNs = LoopFrameNs;
+namespace {
+
+// The sound of the run: the music engine rendered up to each tick's exact position before the
+// tick changes the synthesiser, and up to the present whenever time is about to pass.
+class SoundTrack {
+ public:
+  SoundTrack(platform::VirtualMachine& vm, const std::string& wavPath)
+      : vm_(vm), engine_(SoundSampleRate), wav_(wavPath, SoundSampleRate) {
+    vm.musicEngine = &engine_;
+    vm.onTimerTick = [this] {
+      RenderTo(TickSample(vm_.TimerTicks(), SoundSampleRate));
+      engine_.Tick();
+    };
+  }
+  // Called as time is about to pass: the sound up to now.
+  void CatchUp() { RenderTo(TimeSample(vm_.NowNs(), SoundSampleRate)); }
+  // The sound to the end of the run, the file completed; returns the frames written.
+  uint64_t Finish() {
+    CatchUp();
+    wav_.Close();
+    return wav_.Frames();
+  }
+
+ private:
+  void RenderTo(uint64_t sample) {
+    while (rendered_ < sample) {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(sample - rendered_, 4096));
+      samples_.resize(count * 2);
+      engine_.Render(samples_.data(), count);
+      wav_.Append(samples_.data(), count);
+      rendered_ += count;
+    }
+  }
+
+  platform::VirtualMachine& vm_;
+  platform::MusicEngine engine_;
+  WavFile wav_;
+  uint64_t rendered_ = 0;
+  std::vector<int16_t> samples_;
+};
+
+// The pictures of the 70 fps timeline, as PNGs and as the video's picture pass: every timeline
+// frame that falls in a stretch of time shows the screen as it stands when the stretch begins.
+class PictureTrack {
+ public:
+  // No format: no video. The picture pass starts with the first frame shown.
+  PictureTrack(const std::string& pngDir, const std::optional<VideoFormat>& format,
+               const std::string& ffmpeg, const std::string& picturePath)
+      : pngDir_(pngDir),
+        format_(format),
+        ffmpeg_(ffmpeg),
+        picturePath_(picturePath),
+        rgb_(format ? static_cast<size_t>(format->width) * format->height * 3 : 0),
+        scaler_(format ? format->width : 0, format ? format->height : 0) {}
+
+  bool Wanted() const { return !pngDir_.empty() || format_; }
+  // Called just before time moves on to untilNs.
+  void TimePassing(platform::VirtualMachine& vm, int64_t untilNs) {
+    const int64_t end = TimelineFrameAt(untilNs);
+    if (end > next_ && Wanted()) {
+      const Size shown = Snapshot(vm, indices_, colours_);
+      if (format_) {
+        scaler_.Scale(indices_, shown, colours_, rgb_);
+        if (!video_) video_ = std::make_unique<VideoEncoder>(ffmpeg_, *format_, picturePath_);
+      }
+      for (int64_t frame = next_; frame < end; ++frame) {
+        if (!pngDir_.empty()) {
+          WritePalettedPng(FrameName(pngDir_, frame, "png"), indices_.data(), shown.width,
+                           shown.height, colours_);
+        }
+        if (video_) video_->WriteFrame(rgb_.data());
+      }
+    }
+    next_ = std::max(next_, end);
+  }
+  // Whether the video's picture has a frame at all.
+  bool HasVideo() const { return video_ != nullptr; }
+  void Finish() {
+    if (video_) video_->Finish();
+  }
+
+ private:
+  std::string pngDir_;
+  std::optional<VideoFormat> format_;
+  std::string ffmpeg_;
+  std::string picturePath_;
+  int64_t next_ = 0;
+  std::vector<uint8_t> indices_ = std::vector<uint8_t>(LargestScreenBytes);
+  std::vector<uint8_t> rgb_;
+  FrameScaler scaler_;
+  Rgb8Palette colours_{};
+  std::unique_ptr<VideoEncoder> video_;
+};
+
+void ScriptKeys(const Options& options, platform::VirtualMachine& vm) {
   // Keys go first, so that an Escape arriving for the same poll is read after them.
   for (const KeyArrival& key : options.keys) {
     if (key.frame == BeforeLoop) {
@@ -211,71 +299,35 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   } else {
     vm.TypeKeysAtFrame(options.escapeAt, {27});
   }
+}
+
+}  // namespace
+
+RecordResult Record(const Options& options, std::ostream* progress) {
+  // The data file is looked for as the intro looks for it on the real machine.
+  platform::DataFileFiles dataFiles(platform::DataFilePlacesOfThisProcess());
+  platform::VirtualMachine vm;
+  vm.useHostFiles = true;
+  vm.hostFiles = &dataFiles;
+  vm.frameDurationNs = LoopFrameNs;
+  ScriptKeys(options, vm);
 
   RecordResult result;
   Progress progressLine(progress);
   const bool wantVideo = !options.videoFile.empty();
-  const bool wantSound = wantVideo || !options.wavFile.empty();
   std::unique_ptr<TempDir> temp = wantVideo ? std::make_unique<TempDir>() : nullptr;
-
-  // Sound: rendered up to each tick's exact position before the tick changes the synthesiser,
-  // and up to the present whenever time is about to pass.
-  std::unique_ptr<platform::MusicEngine> engine =
-      wantSound ? std::make_unique<platform::MusicEngine>(SoundSampleRate) : nullptr;
   const std::string wavPath =
       options.wavFile.empty() && temp ? temp->File("sound.wav") : options.wavFile;
-  std::unique_ptr<WavFile> wav =
-      wantSound ? std::make_unique<WavFile>(wavPath, SoundSampleRate) : nullptr;
-  uint64_t rendered = 0;
-  std::vector<int16_t> samples;
-  const auto renderTo = [&](uint64_t sample) {
-    while (rendered < sample) {
-      const size_t count = static_cast<size_t>(std::min<uint64_t>(sample - rendered, 4096));
-      samples.resize(count * 2);
-      engine->Render(samples.data(), count);
-      wav->Append(samples.data(), count);
-      rendered += count;
-    }
-  };
-  if (wantSound) {
-    vm.musicEngine = engine.get();
-    vm.onTimerTick = [&] {
-      renderTo(TickSample(vm.TimerTicks(), SoundSampleRate));
-      engine->Tick();
-    };
-  }
-
-  // Pictures: every timeline frame that falls in a stretch of time shows the screen as it
-  // stands when the stretch begins.
-  std::unique_ptr<VideoEncoder> video;
+  std::unique_ptr<SoundTrack> sound =
+      wavPath.empty() ? nullptr : std::make_unique<SoundTrack>(vm, wavPath);
   const std::optional<VideoFormat> format =
       wantVideo ? VideoFormatFor(options.videoFile) : std::nullopt;
   if (wantVideo && !format) throw std::runtime_error("--video: no format for " + options.videoFile);
-  const std::string picturePath = temp ? temp->File(PictureFileName) : "";
   const std::string ffmpeg = wantVideo ? FindProgram("ffmpeg") : "";
-  int64_t nextTimelineFrame = 0;
-  std::vector<uint8_t> indices(LargestScreenBytes);
-  std::vector<uint8_t> rgb(format ? static_cast<size_t>(format->width) * format->height * 3 : 0);
-  FrameScaler scaler(format ? format->width : 0, format ? format->height : 0);
-  Rgb8Palette colours{};
+  PictureTrack pictures(options.pngDir, format, ffmpeg, temp ? temp->File(PictureFileName) : "");
   vm.onTimePassing = [&](int64_t untilNs) {
-    if (wantSound) renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
-    const int64_t end = TimelineFrameAt(untilNs);
-    if (end > nextTimelineFrame && (wantVideo || !options.pngDir.empty())) {
-      const Size shown = Snapshot(vm, indices, colours);
-      if (wantVideo) {
-        scaler.Scale(indices, shown, colours, rgb);
-        if (!video) video = std::make_unique<VideoEncoder>(ffmpeg, *format, picturePath);
-      }
-      for (int64_t frame = nextTimelineFrame; frame < end; ++frame) {
-        if (!options.pngDir.empty()) {
-          WritePalettedPng(FrameName(options.pngDir, frame, "png"), indices.data(), shown.width,
-                           shown.height, colours);
-        }
-        if (video) video->WriteFrame(rgb.data());
-      }
-    }
-    nextTimelineFrame = std::max(nextTimelineFrame, end);
+    if (sound) sound->CatchUp();
+    pictures.TimePassing(vm, untilNs);
     progressLine.Update(vm.framesDrawn, untilNs);
   };
 
@@ -298,15 +350,11 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   result.timelineFrames = TimelineFrameAt(vm.NowNs());
   result.standardOutput = vm.standardOutput;
 
-  if (wav) {
-    renderTo(TimeSample(vm.NowNs(), SoundSampleRate));
-    result.soundFrames = wav->Frames();
-    wav->Close();
-  }
-  if (video) {
-    video->Finish();
-    for (const auto& run : FinishingRuns(*format, picturePath, wavPath, temp->File(PaletteFileName),
-                                         options.videoFile)) {
+  if (sound) result.soundFrames = sound->Finish();
+  pictures.Finish();
+  if (pictures.HasVideo()) {
+    for (const auto& run : FinishingRuns(*format, temp->File(PictureFileName), wavPath,
+                                         temp->File(PaletteFileName), options.videoFile)) {
       RunFfmpeg(ffmpeg, run, options.videoFile);
     }
   } else if (wantVideo) {
