@@ -5,10 +5,13 @@
 #include "command_line.h"
 #include "intro/intro.h"
 #include "platform/posix/data_file_lookup.h"
+#include "platform/posix/standard_descriptors.h"
 #include "platform/process.h"
 #include "platform/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
+  // Before anything is opened: the data file must never take the number of standard output.
+  kelvaro::platform::OpenClosedStandardDescriptors();
   const kelvaro::CommandLine commandLine = kelvaro::ReadCommandLine({argv + 1, argv + argc});
   if (commandLine.help || commandLine.version) {
     const std::string text =

@@ -1,8 +1,11 @@
 #include <iostream>
 
 #include "pack.h"
+#include "platform/posix/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  // Messages must not land in a file that took the number of a closed standard descriptor.
+  kelvaro::platform::OpenClosedStandardDescriptors();
   return kelvaro::pack::RunPackCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
                                        std::cerr);
 }

@@ -5,9 +5,12 @@
 #include <iostream>
 
 #include "options.h"
+#include "platform/posix/standard_descriptors.h"
 #include "recorder.h"
 
 int main(int argc, char** argv) {
+  // What goes to standard output must not land in an output file that took its number.
+  kelvaro::platform::OpenClosedStandardDescriptors();
   std::signal(SIGPIPE, SIG_IGN);
   const kelvaro::record::ParsedOptions parsed =
       kelvaro::record::ParseOptions({argv + 1, argv + argc});
