@@ -5,6 +5,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/terminal/raw_terminal.h"
@@ -33,7 +41,7 @@ struct PseudoTerminal {
   }
 };
 
-TEST(TerminalRaw, RawModeTurnsOffEchoLinesAndSignalKeysAndRestoreBringsThemBack) {
+TEST(TerminalRaw, RawModeTurnsOffEchoLinesAndBreakKeysAndRestoreBringsThemBack) {
   PseudoTerminal pty;
   ASSERT_GE(pty.slave, 0);
   const termios before = pty.Settings();
@@ -42,18 +50,22 @@ TEST(TerminalRaw, RawModeTurnsOffEchoLinesAndSignalKeysAndRestoreBringsThemBack)
   platform::RawTerminal raw;
   ASSERT_TRUE(raw.Enter(pty.slave));
   const termios during = pty.Settings();
-  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u);
+  EXPECT_EQ(during.c_lflag & (ECHO | ICANON | IEXTEN), 0u);
+  EXPECT_EQ(during.c_cc[VINTR], _POSIX_VDISABLE) << "Ctrl-C is a key";
+  EXPECT_EQ(during.c_cc[VQUIT], _POSIX_VDISABLE) << "Ctrl-\\ is a key";
+  EXPECT_NE(during.c_lflag & ISIG, 0u) << "the suspend key stays the shell's";
+  EXPECT_EQ(during.c_cc[VSUSP], before.c_cc[VSUSP]);
   EXPECT_EQ(during.c_iflag & (ICRNL | IXON), 0u) << "Enter stays CR, Ctrl-S is a key";
   EXPECT_NE(during.c_oflag & OPOST, 0u) << "output keeps its line ends";
 
-  // Ctrl-C, Enter and a key typed without a line end all arrive at once, unchanged.
-  ASSERT_EQ(write(pty.master, "\x03\rq", 3), 3);
+  // Ctrl-C, Ctrl-\, Enter and a key typed without a line end all arrive at once, unchanged.
+  ASSERT_EQ(write(pty.master, "\x03\x1c\rq", 4), 4);
   std::string typed;
-  for (int tries = 0; tries < 100 && typed.size() < 3; ++tries) {
+  for (int tries = 0; tries < 100 && typed.size() < 4; ++tries) {
     typed += raw.ReadAvailable();
-    if (typed.size() < 3) usleep(1000);
+    if (typed.size() < 4) usleep(1000);
   }
-  EXPECT_EQ(typed, "\x03\rq");
+  EXPECT_EQ(typed, "\x03\x1c\rq");
   EXPECT_EQ(raw.ReadAvailable(), "") << "a read with nothing typed does not wait";
 
   raw.Restore();
@@ -62,6 +74,58 @@ TEST(TerminalRaw, RawModeTurnsOffEchoLinesAndSignalKeysAndRestoreBringsThemBack)
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
   EXPECT_FALSE(raw.Active());
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// A fatal signal in raw mode: the settings of the start and the reset bytes are back before the
+// signal's own default action ends the process, with that signal as its status.
+TEST(TerminalRaw, AFatalSignalRestoresTheTerminalAndEndsTheProcessByThatSignal) {
+  const int signals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
+  for (int signal : signals) {
+    PseudoTerminal pty;
+    ASSERT_GE(pty.slave, 0);
+    const termios before = pty.Settings();
+    int toChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      dup2(pty.slave, STDOUT_FILENO);  // where the reset bytes go
+      platform::RawTerminal raw;
+      if (!raw.Enter(pty.slave, "\x1b[0m\x1b[?25h")) _exit(2);
+      char go = 0;
+      if (read(toChild[0], &go, 1) != 1) _exit(3);
+      raise(signal);
+      _exit(4);
+    }
+    close(toChild[0]);
+    // Raw by now? Then let the child die.
+    termios during{};
+    for (int tries = 0; tries < 1000; ++tries) {
+      during = pty.Settings();
+      if (!SameSettings(during, before)) break;
+      usleep(1000);
+    }
+    EXPECT_FALSE(SameSettings(during, before)) << strsignal(signal) << ": never raw";
+    ASSERT_EQ(write(toChild[1], "x", 1), 1);
+    close(toChild[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << strsignal(signal) << ": status " << status;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before)) << strsignal(signal);
+    std::string shown(64, '\0');
+    pollfd written{pty.master, POLLIN, 0};
+    const ssize_t got =
+        poll(&written, 1, 1000) == 1 ? read(pty.master, shown.data(), shown.size()) : 0;
+    shown.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    EXPECT_EQ(shown, "\x1b[0m\x1b[?25h") << strsignal(signal);
+  }
 }
 
 TEST(TerminalRaw, WithoutATerminalNothingChanges) {

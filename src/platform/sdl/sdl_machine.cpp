@@ -124,7 +124,7 @@ class Host {
     signal(SIGINT, SIG_IGN);
     // A reader that goes away must not end the process past the clean-up.
     signal(SIGPIPE, SIG_IGN);
-    terminal.Enter(STDIN_FILENO);
+    terminal.Enter(STDIN_FILENO, console.ResetBytes());
     music = OpenMusicPlayer();
   }
 
@@ -146,7 +146,9 @@ class Host {
     if (const int signal = pendingSignal.load(std::memory_order_relaxed))
       process.Exit(128 + signal);
     if (display.IsOpen()) PumpWindow();
-    if (terminal.Active()) {
+    if (terminal.TakeResumed()) console.Repaint();  // the shell wrote on it while we were stopped
+    // Once the loop has read its Escape, what is typed is left for the shell, as DOS left it.
+    if (terminal.Active() && !loopOver) {
       const int64_t now = NowNs();
       decoder.Feed(terminal.ReadAvailable(), now);
       std::vector<uint8_t> typed;
@@ -169,6 +171,7 @@ class Host {
     }
     const uint8_t key = keys.front();
     keys.pop_front();
+    if (key == 27) loopOver = true;  // the only key that ends the loop; nothing is read after it
     return key;
   }
 
@@ -269,6 +272,7 @@ class Host {
   TerminalKeyDecoder decoder;
   std::deque<uint8_t> keys;
   bool textAllowed = true;
+  bool loopOver = false;
   FramePacer pacer;
   ScreenshotWriter screenshots{
       [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};

@@ -1,27 +1,34 @@
 // The terminal on standard input in raw mode while the intro runs: no echo, no line editing,
-// no signal keys (so Ctrl-C arrives as 3), reads that never wait.
+// Ctrl-C and Ctrl-\ as keys (Ctrl-C arrives as 3), the suspend key left to the shell, reads that
+// never wait. Every way out gives the terminal its settings back: the normal one, the fatal
+// signals (the settings restored from the handler, then the signal's default action), and a
+// stop, after which the terminal is raw again once the process continues in the foreground.
 #pragma once
 
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 namespace kelvaro::platform {
 
 class RawTerminal {
  public:
-  // Raw mode on fd if it is a terminal; false (and nothing changed) otherwise.
-  bool Enter(int fd);
-  // The settings found by Enter, back; does nothing when not raw.
+  // Raw mode on fd if it is a terminal; false (and nothing changed) otherwise. resetBytes (at
+  // most ResetBytesMax) are written to standard output whenever a signal restores the settings:
+  // what undoes the attributes and the hidden cursor that the program's output may have left.
+  bool Enter(int fd, std::string_view resetBytes = {});
+  // The settings found by Enter, back, without discarding what is typed but not read; does
+  // nothing when not entered.
   void Restore();
-  bool Active() const { return active_ != 0; }
-  // What has been typed, without waiting; empty when nothing has (or no terminal).
+  bool Active() const;
+  // What has been typed, without waiting; empty when nothing has, when there is no terminal and
+  // while the terminal is not raw (the process in the background, or stopped a moment ago).
   std::string ReadAvailable();
+  // Whether the process has been continued after a stop since the last call.
+  bool TakeResumed();
 
- private:
-  int fd_ = -1;
-  int active_ = 0;
-  termios saved_{};
+  static constexpr size_t ResetBytesMax = 32;
 };
 
 }  // namespace kelvaro::platform

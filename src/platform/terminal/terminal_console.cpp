@@ -119,10 +119,34 @@ void TerminalConsole::Finish() {
       out += '\n';
     }
   } else {
-    if (output_ == TerminalOutput::Colour) out += "\x1b[0m";
-    out += "\x1b[?25h";
+    out += ResetBytes();
   }
   if (!out.empty()) sink_(out);
+}
+
+std::string TerminalConsole::ResetBytes() const {
+  switch (output_) {
+    case TerminalOutput::Colour:
+      return "\x1b[0m\x1b[?25h";
+    case TerminalOutput::Monochrome:
+      return "\x1b[?25h";
+    case TerminalOutput::Plain:
+      break;
+  }
+  return "";
+}
+
+void TerminalConsole::Repaint() {
+  if (output_ == TerminalOutput::Plain || finished_) return;
+  // The terminal's attribute and cursor are unknown now; after the clear only text is drawn.
+  attribute_ = -2;
+  column_ = row_ = 0;
+  clearPending_ = true;
+  const pc::TextScreen screen = Screen();
+  Screen().Reset();
+  OnChanged();
+  Screen() = screen;
+  OnChanged();
 }
 
 }  // namespace kelvaro::platform

@@ -31,6 +31,13 @@ class TerminalConsole : public pc::ModelConsole {
   // plain output, the screen's lines from the first with text to the last. Once only.
   void Finish();
 
+  // What a terminal shown this console needs to get its own attributes and cursor back, as
+  // Finish writes them: empty on plain output.
+  std::string ResetBytes() const;
+  // The whole screen drawn again, after something else (a shell, while the process was
+  // stopped) wrote on the terminal.
+  void Repaint();
+
  protected:
   void OnChanged() override;
 
