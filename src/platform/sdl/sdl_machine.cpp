@@ -21,6 +21,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
+#include "platform/sdl/x_connection.h"
 #include "platform/terminal/raw_terminal.h"
 #include "platform/terminal/terminal_console.h"
 
@@ -135,6 +136,7 @@ class Host {
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
       display.Open();  // with neither window nor terminal the intro runs on, unseen
+      if (display.IsOpen()) WatchXConnection();
     } else {
       display.Close();
       if (mode == pc::VideoMode::Text80x25) console.TextModeSet();

@@ -164,6 +164,10 @@ bool RawTerminal::Active() const {
   return guard.entered.load();
 }
 
+void RawTerminal::RestoreNow() {
+  RestoreCooked();
+}
+
 bool RawTerminal::TakeResumed() {
   return guard.resumed.exchange(false);
 }

@@ -27,6 +27,9 @@ class RawTerminal {
   std::string ReadAvailable();
   // Whether the process has been continued after a stop since the last call.
   bool TakeResumed();
+  // The settings of the start and the reset bytes back, if raw mode is on, with calls that are
+  // safe in a signal handler or in a library's last call before the process ends.
+  static void RestoreNow();
 
   static constexpr size_t ResetBytesMax = 32;
 };

@@ -1,0 +1,77 @@
+#include "platform/sdl/x_connection.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal/raw_terminal.h"
+
+namespace kelvaro::platform::sdl {
+
+namespace {
+
+// Xlib's handler types, without its headers: the display and the error event are opaque here.
+using IoErrorHandler = int (*)(void* display);
+using ErrorHandler = int (*)(void* display, void* event);
+
+char displayName[256] = "";
+
+[[noreturn]] void EndForLostDisplay(bool connectionLost) {
+  RawTerminal::RestoreNow();
+  char line[400];
+  const size_t length = LostDisplayLine(displayName, connectionLost, line, sizeof line);
+  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line, length);
+  _exit(1);
+}
+
+int OnIoError(void*) {
+  EndForLostDisplay(true);
+}
+
+// Xlib's own handler ends the process on any protocol error too; SDL sets its own around the
+// requests that may fail on purpose, so what reaches this one is fatal.
+int OnProtocolError(void*, void*) {
+  EndForLostDisplay(false);
+}
+
+void Append(char* buffer, size_t size, size_t& at, std::string_view text) {
+  const size_t room = size - 1 - at;
+  const size_t take = text.size() < room ? text.size() : room;
+  std::memcpy(buffer + at, text.data(), take);
+  at += take;
+}
+
+}  // namespace
+
+size_t LostDisplayLine(std::string_view display, bool connectionLost, char* buffer, size_t size) {
+  if (size == 0) return 0;
+  size_t at = 0;
+  Append(buffer, size, at,
+         connectionLost ? "kelvaro: lost the connection to the X display "
+                        : "kelvaro: the X display ");
+  Append(buffer, size, at, display.empty() ? "(unnamed)" : display);
+  if (!connectionLost) Append(buffer, size, at, " refused the window's requests");
+  // The line end is kept even when the name had to be cut.
+  if (at == size - 1) --at;
+  buffer[at++] = '\n';
+  buffer[at] = '\0';
+  return at;
+}
+
+void WatchXConnection() {
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return;
+  const char* name = std::getenv("DISPLAY");
+  std::strncpy(displayName, name != nullptr ? name : "", sizeof displayName - 1);
+  using SetIo = IoErrorHandler (*)(IoErrorHandler);
+  using SetError = ErrorHandler (*)(ErrorHandler);
+  if (auto* setIo = reinterpret_cast<SetIo>(dlsym(x11, "XSetIOErrorHandler"))) setIo(OnIoError);
+  if (auto* setError = reinterpret_cast<SetError>(dlsym(x11, "XSetErrorHandler"))) {
+    setError(OnProtocolError);
+  }
+  dlclose(x11);  // SDL holds the library open still
+}
+
+}  // namespace kelvaro::platform::sdl

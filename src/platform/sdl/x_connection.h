@@ -1,0 +1,19 @@
+// The end of the process when the X display is lost under SDL: the server gone, the client
+// killed (xkill), the window destroyed by another client.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kelvaro::platform::sdl {
+
+// Replaces Xlib's last-resort handlers, which call exit() and so run clean-ups that touch the
+// dead connection (and may spin for ever): the terminal is restored, one line naming the
+// display goes to standard error, and the process ends at once with status 1. Does nothing
+// when SDL has not loaded Xlib. Call it once the window is open.
+void WatchXConnection();
+
+// The line for standard error, into buffer (no allocation); returns its length.
+size_t LostDisplayLine(std::string_view display, bool connectionLost, char* buffer, size_t size);
+
+}  // namespace kelvaro::platform::sdl
