@@ -18,6 +18,7 @@
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
 #include "platform/sdl/host_display.h"
+#include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
@@ -135,7 +136,12 @@ class Host {
 
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
-      display.Open();  // with neither window nor terminal the intro runs on, unseen
+      // With neither window nor terminal the intro runs on, unseen; what the video back ends
+      // say while the window opens (libwayland without XDG_RUNTIME_DIR) stays off the terminal.
+      {
+        const QuietStandardError quiet;
+        display.Open();
+      }
       if (display.IsOpen()) WatchXConnection();
     } else {
       display.Close();
@@ -300,6 +306,7 @@ void RealClock::Delay(uint32_t milliseconds) {
 RealMachine::RealMachine(bool preferTerminal) {
   // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietSdlLog();
   host_ = std::make_unique<Host>(preferTerminal);
   host_->Start();
   AttachMachine(host_->AsMachine());

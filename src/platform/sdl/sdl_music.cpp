@@ -11,6 +11,7 @@
 
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
+#include "platform/sdl/quiet_libraries.h"
 
 namespace kelvaro::platform::sdl {
 
@@ -19,33 +20,6 @@ namespace {
 constexpr int OplRate = 49716;
 // 1024 frames are about 21 ms at the OPL2's rate: well under the 50 ms the music may lag.
 constexpr Uint16 BufferFrames = 1024;
-
-// Audio back ends that find no device (ALSA above all) print their complaints on stderr, over
-// the text screen; without a device the intro is simply silent, so they go to /dev/null.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ < 0) return;  // standard error could not be kept: leave it as it is
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDERR_FILENO);
-      close(null);
-    }
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 class SilentPlayer : public MusicPlayer {
  public:
@@ -114,7 +88,8 @@ class DevicePlayer : public MusicPlayer {
 }  // namespace
 
 std::unique_ptr<MusicPlayer> OpenMusicPlayer() {
-  // No audio device: the intro runs the same, silent, and says nothing about it.
+  // No audio device: the intro runs the same, silent, and says nothing about it (audio back
+  // ends, ALSA above all, print their complaints on standard error).
   const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentPlayer>();
   auto player = std::make_unique<DevicePlayer>();
