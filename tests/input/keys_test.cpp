@@ -40,6 +40,8 @@ TEST(WindowKeys, TranslateAsADosKeyboardReadDoes) {
       {"Ctrl+A is 1", {A, 'a', true}, {1}, true},
       {"Ctrl+C is 3", {HidC, 'c', true}, {3}, true},
       {"Ctrl+Z is 26", {Z, 'z', true}, {26}, true},
+      {"Ctrl-Break is 3", {Pause, 0, true}, {3}, true},
+      {"Pause alone gives no key", {Pause, 0}, {}, true},
       {"Ctrl follows the layout: the key printing q on AZERTY's A place",
        {A, 'q', true},
        {17},

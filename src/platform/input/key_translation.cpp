@@ -214,7 +214,10 @@ WindowKeyResult TranslateWindowKey(const WindowKey& key) {
     return result;
   }
   const char letter = LowerLetter(key.layoutCharacter);
-  if (key.ctrl && letter != 0) {
+  if (key.scancode == HidKey::Pause) {
+    // Ctrl-Break, which break handling off turns into the key 3; Pause alone gives no key.
+    if (key.ctrl) result.bytes = {3};
+  } else if (key.ctrl && letter != 0) {
     result.bytes = {static_cast<uint8_t>(letter - 'a' + 1)};
   } else if (key.alt && key.scancode >= HidKey::A && key.scancode <= HidKey::Z) {
     // The physical key's code, as the BIOS reports Alt chords.

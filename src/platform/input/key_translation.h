@@ -21,6 +21,7 @@ constexpr uint16_t F1 = 0x3A;
 constexpr uint16_t F10 = 0x43;
 constexpr uint16_t F11 = 0x44;
 constexpr uint16_t F12 = 0x45;
+constexpr uint16_t Pause = 0x48;  // Break with Ctrl
 constexpr uint16_t Insert = 0x49;
 constexpr uint16_t Home = 0x4A;
 constexpr uint16_t PageUp = 0x4B;

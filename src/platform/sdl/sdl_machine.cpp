@@ -34,7 +34,7 @@ static_assert(SDL_SCANCODE_A == HidKey::A && SDL_SCANCODE_Z == HidKey::Z);
 static_assert(SDL_SCANCODE_RETURN == HidKey::Enter && SDL_SCANCODE_ESCAPE == HidKey::Escape);
 static_assert(SDL_SCANCODE_F1 == HidKey::F1 && SDL_SCANCODE_F12 == HidKey::F12);
 static_assert(SDL_SCANCODE_INSERT == HidKey::Insert && SDL_SCANCODE_UP == HidKey::Up);
-static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter);
+static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter && SDL_SCANCODE_PAUSE == HidKey::Pause);
 static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == HidKey::RightGui);
 
 // Input is looked at this often while a wait runs, so that a close ends it at once (a signal
