@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/resource.h>
 
@@ -408,6 +409,38 @@ TEST(Pack, UnpackRefusesAFileWithoutTheWholeBlock) {
                              ": too short for the pictures (146560 bytes; the data file has "
                              "146561)\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "out/logo.png"));
+}
+
+// Unpacking reads the block and its largest tune trailer, nothing after them, and never from what
+// is not a regular file.
+TEST(Pack, UnpackReadsOnlyWhatItNeedsOfARegularFile) {
+  TempDir dir;
+  {
+    // A sparse file of 5 GiB: read whole, it took half a minute and 8 GB of memory.
+    std::ofstream(dir / "huge.exe").close();
+    std::filesystem::resize_file(dir / "huge.exe", uint64_t{5} << 30);
+  }
+  EXPECT_EQ(pack::ReadDataFile(dir / "huge.exe").size(), pack::DataFileReadBytes);
+  WriteBytes(dir / "short.exe", std::vector<uint8_t>(1000, 7));
+  EXPECT_EQ(pack::ReadDataFile(dir / "short.exe"), std::vector<uint8_t>(1000, 7));
+
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case refused[] = {
+      {"/dev/zero", "a device that never ends"},
+      {dir / "fifo", "a FIFO with no writer, which would wait for ever"},
+      {dir / "folder", "a directory"},
+  };
+  for (const Case& c : refused) {
+    const Outcome outcome = Pack({"--unpack", c.path, dir / "out"});
+    EXPECT_EQ(outcome.status, 2) << c.message;
+    EXPECT_EQ(outcome.err, "kelvaro-pack: " + c.path + ": not a regular file\n") << c.message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 }
 
 TEST(PackProgram, ExitStatusAndMessagesAsAUserSeesThem) {

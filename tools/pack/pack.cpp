@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -326,6 +327,32 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
+std::vector<uint8_t> ReadDataFile(const std::string& path) {
+  // Without waiting: a FIFO opens at once and is refused below like every file that is not
+  // regular (a device like /dev/zero would never end, a FIFO could wait for ever).
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) FailWithErrno(path, "cannot open", errno);
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } const closer{fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0) FailWithErrno(path, "cannot read", errno);
+  if (!S_ISREG(info.st_mode)) throw PackError(path + ": not a regular file");
+  // Only the block and the largest tune trailer: what follows is never looked at.
+  std::vector<uint8_t> bytes(DataFileReadBytes);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) FailWithErrno(path, "cannot read", errno);
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 namespace {
 
 int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& musicPath,
@@ -359,7 +386,7 @@ int Pack(const std::string& logoPath, const std::string& picturePath, const std:
 }
 
 int Unpack(const std::string& dataFile, const std::string& directory, std::ostream& out) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(dataFile);
+  const std::vector<uint8_t> bytes = ReadDataFile(dataFile);
   const Assets assets = DecodeDataFile(bytes, dataFile);
   const auto tune = FindTrailerTune(std::span(bytes).subspan(DataFileBytes));
   std::error_code error;

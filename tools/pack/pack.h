@@ -10,6 +10,7 @@
 
 #include "common/paletted_png.h"
 #include "intro/data_file.h"
+#include "music/tune_trailer.h"
 #include "png_io.h"
 
 namespace kelvaro::pack {
@@ -50,6 +51,11 @@ std::vector<uint8_t> EncodePicturePng(const Assets& assets);
 // leaves a partly written file under that name; throws PackError naming `path`.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadWholeFile(const std::string& path);
+// The most a data file holds that is read: the block and the largest tune trailer after it.
+constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerHeaderBytes + TuneModuleMaxBytes;
+// The first DataFileReadBytes of a regular file (fewer if it is shorter), never more; throws
+// PackError naming `path` for a file that cannot be read or is not a regular file.
+std::vector<uint8_t> ReadDataFile(const std::string& path);
 
 // The command line: "LOGO.png BACKGROUND.png -o OUT" or "--unpack DATAFILE DIR". Returns the
 // exit status: 0, or 2 after one message on `err`.
