@@ -309,6 +309,7 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   platform::VirtualMachine vm;
   vm.useHostFiles = true;
   vm.hostFiles = &dataFiles;
+  vm.keepLog = false;
   vm.frameDurationNs = LoopFrameNs;
   ScriptKeys(options, vm);
 

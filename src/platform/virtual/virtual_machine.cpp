@@ -24,11 +24,11 @@ class VirtualConsole : public pc::ModelConsole {
   explicit VirtualConsole(VirtualMachine& vm) : vm_(vm) {}
   void DisableBreak() override {
     pc::ModelConsole::DisableBreak();
-    vm_.log.push_back("break off");
+    vm_.Note("break off");
   }
   void ClearScreen() override {
     pc::ModelConsole::ClearScreen();
-    vm_.log.push_back("clear screen");
+    vm_.Note("clear screen");
   }
 
  private:
@@ -44,7 +44,7 @@ class VirtualKeyboard : public Keyboard {
       queue_.insert(queue_.end(), it->second.begin(), it->second.end());
       it = scheduled_.erase(it);
     }
-    vm_.log.push_back("frame " + std::to_string(frame));
+    vm_.Note("frame " + std::to_string(frame));
     vm_.framesDrawn = frame + 1;
     if (vm_.onFrame) vm_.onFrame(frame);
     if (vm_.frameDurationNs > 0) vm_.AdvanceTime(vm_.frameDurationNs);
@@ -53,12 +53,12 @@ class VirtualKeyboard : public Keyboard {
   uint8_t ReadKey() override {
     if (queue_.empty()) {
       // A real read would wait here for a key; the log shows a poll that did not look first.
-      vm_.log.push_back("read with no key waiting");
+      vm_.Note("read with no key waiting");
       return 0;
     }
     const uint8_t key = queue_.front();
     queue_.pop_front();
-    vm_.log.push_back("key " + std::to_string(key));
+    vm_.Note("key " + std::to_string(key));
     return key;
   }
   std::deque<uint8_t> queue_;
@@ -73,7 +73,7 @@ class VirtualClock : public Clock {
  public:
   explicit VirtualClock(VirtualMachine& vm) : vm_(vm) {}
   void Delay(uint32_t milliseconds) override {
-    vm_.log.push_back("wait " + std::to_string(milliseconds));
+    vm_.Note("wait " + std::to_string(milliseconds));
     vm_.AdvanceTime(static_cast<int64_t>(milliseconds) * 1000000);
   }
 
@@ -87,10 +87,10 @@ class VirtualMemory : public Memory {
   uint8_t* Allocate(size_t bytes) override {
     const int index = count_++;
     if (index == vm_.failAllocationAt) {
-      vm_.log.push_back("alloc " + std::to_string(bytes) + " failed");
+      vm_.Note("alloc " + std::to_string(bytes) + " failed");
       return nullptr;
     }
-    vm_.log.push_back("alloc " + std::to_string(bytes));
+    vm_.Note("alloc " + std::to_string(bytes));
     blocks_.push_back(std::make_unique<uint8_t[]>(bytes));
     return blocks_.back().get();
   }
@@ -105,7 +105,7 @@ class VirtualFiles : public Files {
  public:
   explicit VirtualFiles(VirtualMachine& vm) : vm_(vm) {}
   int Open(const char* name, int* handle) override {
-    vm_.log.push_back(std::string("open ") + name);
+    vm_.Note(std::string("open ") + name);
     if (vm_.openFault) return vm_.openFault;
     if (vm_.useHostFiles) return Host().Open(name, handle);
     const auto it = vm_.files.find(name);
@@ -139,7 +139,7 @@ class VirtualFiles : public Files {
     return DosError::None;
   }
   int Close(int handle) override {
-    vm_.log.push_back("close");
+    vm_.Note("close");
     if (vm_.closeFault) return vm_.closeFault;
     if (vm_.useHostFiles) return Host().Close(handle);
     return DosError::None;
@@ -164,11 +164,11 @@ class VirtualVga : public pc::Vga {
 
  protected:
   void OnModeSet(uint8_t mode) override {
-    vm_.log.push_back("mode " + Hex2(mode));
+    vm_.Note("mode " + Hex2(mode));
     if (mode == pc::VideoMode::Text80x25) console_.Screen().Reset();
   }
   void OnPaletteUploaded() override {
-    vm_.log.push_back("upload");
+    vm_.Note("upload");
     vm_.uploads.push_back(Dac().Table());
   }
   void OnPortWrite(uint16_t port, uint8_t value) override {
@@ -184,16 +184,16 @@ class VirtualMusic : public MusicPlayer {
  public:
   explicit VirtualMusic(VirtualMachine& vm) : vm_(vm) {}
   void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override {
-    vm_.log.push_back("music start polling=" + std::to_string(polling) +
-                      " chaining=" + std::to_string(chaining));
+    vm_.Note("music start polling=" + std::to_string(polling) +
+             " chaining=" + std::to_string(chaining));
     if (vm_.musicEngine) vm_.musicEngine->Start(module, size, polling, chaining);
   }
   void FadeOut() override {
-    vm_.log.push_back("music fade");
+    vm_.Note("music fade");
     if (vm_.musicEngine) vm_.musicEngine->FadeOut();
   }
   void Stop() override {
-    vm_.log.push_back("music stop");
+    vm_.Note("music stop");
     if (vm_.musicEngine) vm_.musicEngine->Stop();
   }
 
@@ -206,10 +206,10 @@ class VirtualProcess : public Process {
   explicit VirtualProcess(VirtualMachine& vm) : vm_(vm) {}
   void WriteStandardOutput(std::string_view bytes) override {
     vm_.standardOutput.append(bytes);
-    vm_.log.push_back("stdout " + std::string(bytes));
+    vm_.Note("stdout " + std::string(bytes));
   }
   [[noreturn]] void Exit(int status) override {
-    vm_.log.push_back("exit " + std::to_string(status));
+    vm_.Note("exit " + std::to_string(status));
     throw ProcessExit{status};
   }
 
@@ -247,7 +247,7 @@ int VirtualMachine::Run(const std::function<void()>& program) {
   int status = 0;
   try {
     program();
-    log.push_back("returned");
+    Note("returned");
   } catch (const ProcessExit& exit) {
     status = exit.status;
   }

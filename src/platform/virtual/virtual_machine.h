@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/text_screen.h"
@@ -67,6 +68,12 @@ class VirtualMachine {
   // One line per event, in order: "break off", "clear screen", "alloc 64000", "mode 13h",
   // "upload", "wait 30", "frame 0", "music start", "music fade", "music stop", "exit 0", ...
   std::vector<std::string> log;
+  // Whether the log is kept: it grows by a line a frame, so a long recording turns it off.
+  bool keepLog = true;
+  // A line for the log, when it is kept.
+  void Note(std::string line) {
+    if (keepLog) log.push_back(std::move(line));
+  }
   std::vector<std::array<uint8_t, 768>> uploads;  // the DAC table after each whole upload
   std::vector<std::pair<uint16_t, uint8_t>> portWrites;
   std::string standardOutput;
