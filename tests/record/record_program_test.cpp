@@ -40,6 +40,12 @@ TEST(RecordProgram, BadOptionsStopBeforeAnythingRuns) {
       {"--text t.txt --wav no/such/folder/s.wav", "", "--wav: there is no folder no/such/folder"},
       {"--text t.txt --video v.avi", "",
        "--video: v.avi: the name must end in .mp4, .mkv, .webm or .gif"},
+      {"--text t.txt --wav /proc/kelvaro-s.wav", "",
+       "--wav: cannot write /proc/kelvaro-s.wav: No such file or directory"},
+      {"--text /proc/kelvaro-t.txt", "",
+       "--text: cannot write /proc/kelvaro-t.txt: No such file or directory"},
+      {"--text t.txt --video /proc/kelvaro-v.mp4", "",
+       "--video: cannot write /proc/kelvaro-v.mp4: No such file or directory"},
   };
   ScratchDir dir;
   for (const Case& c : cases) {
@@ -49,6 +55,43 @@ TEST(RecordProgram, BadOptionsStopBeforeAnythingRuns) {
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir / "t.txt")) << "the intro must not have run";
+  }
+}
+
+// Every file as a whole or not at all: a disk that fills up (here, a limit on the size of a file,
+// whose writes fail with EFBIG once reached) leaves no half-written output and no temporary.
+TEST(RecordProgram, AWriteThatFailsLeavesNoHalfWrittenOutput) {
+  struct Case {
+    const char* args;
+    const char* failing;  // the file the message names
+  } cases[] = {
+      {"--escape-at 3 --wav s.wav", "s.wav"},
+      {"--escape-at 3 --frames-dir frames", "frames/frame-000000.raw"},
+      {"--escape-at 3 --png png", nullptr},  // PNGs are small: the limit is not reached
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ScratchDir dir;
+    // 100 blocks of 512 bytes: less than a frame, far less than the sound.
+    const Outcome outcome = RunProgram(dir, c.args, "trap '' XFSZ; ulimit -f 100;");
+    if (c.failing == nullptr) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+    } else {
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_NE(outcome.err.find(std::string("cannot write ") + c.failing + ": File too large"),
+                std::string::npos)
+          << outcome.err;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_directory() || name == "kelvaro.exe") continue;
+      EXPECT_TRUE(name.size() > 4 && name.find('.') == name.size() - 4)
+          << name << ": a temporary left behind";
+      if (name.ends_with(".raw") && name != "palette.raw") {
+        EXPECT_EQ(entry.file_size(), 64000u) << name << " is half-written";
+      }
+      if (name.ends_with(".wav")) ADD_FAILURE() << name << " exists although it failed";
+    }
   }
 }
 

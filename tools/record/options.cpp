@@ -155,8 +155,11 @@ Nothing is written unless asked for.
   --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
   --help               this text.
 
-Standard output gets what the intro writes there; the exit status is the intro's own. A
-summary line and, for long runs, progress go to standard error. Bad options: status 2.
+Standard output gets what the intro writes to its own standard output, which is only a failure
+report ("Runtime error ..."); the text screen, with the credits, goes only to --text. The exit
+status is the intro's own. A summary line and, for long runs, progress go to standard error.
+Every output is checked before the run and appears under its name only once complete; bad
+options or an output that cannot be written: status 2.
 
 Example: kelvaro-record --escape-at 1399 --video kelvaro.mp4
 )";

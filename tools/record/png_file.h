@@ -3,19 +3,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/paletted_png.h"
+#include "output_file.h"
 
 namespace kelvaro::record {
 
 using Rgb8Palette = tools::Rgb8Palette;
 
-// Frames are flat artwork: fast deflate without filters costs little in size. Throws
-// std::runtime_error on failure.
+// Frames are flat artwork: fast deflate without filters costs little in size. The file appears
+// only once complete; throws std::runtime_error on failure.
 inline void WritePalettedPng(const std::string& path, const uint8_t* indices, int width, int height,
                              const Rgb8Palette& palette) {
-  tools::WritePalettedPng(path, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                          indices, palette, {.compressionLevel = 3, .filtered = false});
+  const std::vector<uint8_t> png =
+      tools::EncodePalettedPng(static_cast<uint32_t>(width), static_cast<uint32_t>(height), indices,
+                               palette, {.compressionLevel = 3, .filtered = false});
+  WriteOutputFile(path, png.data(), png.size());
 }
 
 }  // namespace kelvaro::record

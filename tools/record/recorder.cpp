@@ -13,6 +13,7 @@
 
 #include "common/temp_dir.h"
 #include "intro/intro.h"
+#include "output_file.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/posix/data_file_lookup.h"
@@ -38,13 +39,6 @@ std::string FrameName(const std::string& dir, int64_t index, const char* extensi
   char name[40];
   std::snprintf(name, sizeof name, "frame-%06lld.%s", static_cast<long long>(index), extension);
   return (fs::path(dir) / name).string();
-}
-
-void WriteBytes(const std::string& path, const uint8_t* bytes, size_t size) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 // The sample frame at which timer tick n (1 = the first) falls: n * 65536 / 1193182 s.
@@ -140,6 +134,9 @@ std::string CheckFileTarget(const char* option, const std::string& path) {
   if (!parent.empty() && !fs::is_directory(parent, error)) {
     return std::string(option) + ": there is no folder " + parent.string();
   }
+  if (const std::string why = WhyNotWritable(path); !why.empty()) {
+    return std::string(option) + ": cannot write " + path + ": " + why;
+  }
   return "";
 }
 
@@ -149,6 +146,9 @@ std::string MakeFolder(const char* option, const std::string& dir) {
   if (!fs::is_directory(dir)) {
     return std::string(option) + ": cannot make the folder " + dir +
            (error ? ": " + error.message() : "");
+  }
+  if (const std::string why = WhyNotWritable((fs::path(dir) / "frame").string()); !why.empty()) {
+    return std::string(option) + ": cannot write in " + dir + ": " + why;
   }
   return "";
 }
@@ -337,11 +337,12 @@ RecordResult Record(const Options& options, std::ostream* progress) {
     if (options.framesDir.empty()) return;
     if (frame == 0) {
       const auto& table = vm.vga().Dac().Table();
-      WriteBytes((fs::path(options.framesDir) / "palette.raw").string(), table.data(),
-                 table.size());
+      WriteOutputFile((fs::path(options.framesDir) / "palette.raw").string(), table.data(),
+                      table.size());
     }
     if (!options.only || options.only->count(frame)) {
-      WriteBytes(FrameName(options.framesDir, frame, "raw"), vm.vga().ScreenMemory(), ScreenBytes);
+      WriteOutputFile(FrameName(options.framesDir, frame, "raw"), vm.vga().ScreenMemory(),
+                      ScreenBytes);
     }
   };
 
@@ -354,17 +355,19 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   if (sound) result.soundFrames = sound->Finish();
   pictures.Finish();
   if (pictures.HasVideo()) {
+    OutputFile video(options.videoFile);
     for (const auto& run : FinishingRuns(*format, temp->File(PictureFileName), wavPath,
-                                         temp->File(PaletteFileName), options.videoFile)) {
+                                         temp->File(PaletteFileName), video.TemporaryPath())) {
       RunFfmpeg(ffmpeg, run, options.videoFile);
     }
+    video.Commit();
   } else if (wantVideo) {
     result.notes.push_back("no video written: the run ended before anything was shown");
   }
   if (!options.textFile.empty()) {
     std::string text;
     for (int row = 1; row <= pc::TextScreen::Rows; ++row) text += vm.text().RowText(row) + "\n";
-    WriteBytes(options.textFile, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    WriteOutputFile(options.textFile, reinterpret_cast<const uint8_t*>(text.data()), text.size());
   }
   return result;
 }

@@ -24,22 +24,14 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
   out.insert(out.end(), tag, tag + 4);
 }
 
-std::runtime_error FileError(const std::string& path) {
-  return std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-}
-
 }  // namespace
 
 WavFile::WavFile(const std::string& path, uint32_t sampleRate)
-    : path_(path), sampleRate_(sampleRate) {
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) throw FileError(path);
+    : file_(std::make_unique<OutputFile>(path)), sampleRate_(sampleRate) {
   WriteHeader();
 }
 
-WavFile::~WavFile() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+WavFile::~WavFile() = default;
 
 void WavFile::WriteHeader() {
   const uint64_t dataBytes = frames_ * BytesPerFrame;
@@ -58,7 +50,8 @@ void WavFile::WriteHeader() {
   Put16(header, 16);
   PutTag(header, "data");
   Put32(header, data);
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) failed_ = true;
+  if (std::fwrite(header.data(), 1, header.size(), file_->Stream()) != header.size() && !error_)
+    error_ = errno;
 }
 
 void WavFile::Append(const int16_t* interleavedStereo, size_t frames) {
@@ -66,17 +59,18 @@ void WavFile::Append(const int16_t* interleavedStereo, size_t frames) {
   bytes.reserve(frames * BytesPerFrame);
   for (size_t i = 0; i < frames * Channels; ++i)
     Put16(bytes, static_cast<uint16_t>(interleavedStereo[i]));
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_->Stream()) != bytes.size() && !error_)
+    error_ = errno;
   frames_ += frames;
 }
 
 void WavFile::Close() {
-  if (file_ == nullptr) return;
-  if (std::fseek(file_, 0, SEEK_SET) != 0) failed_ = true;
-  if (!failed_) WriteHeader();
-  const bool closed = std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (failed_ || !closed) throw FileError(path_);
+  if (!file_) return;
+  if (!error_ && std::fseek(file_->Stream(), 0, SEEK_SET) != 0) error_ = errno;
+  if (!error_) WriteHeader();
+  const std::unique_ptr<OutputFile> file = std::move(file_);
+  if (error_) file->Fail(error_);
+  file->Commit();
 }
 
 }  // namespace kelvaro::record

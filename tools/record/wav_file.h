@@ -1,9 +1,13 @@
-// A 16-bit PCM stereo WAV file written as the samples come; the sizes are filled in at Close.
+// A 16-bit PCM stereo WAV file written as the samples come; the sizes are filled in at Close,
+// and only then does the file appear under its name.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "output_file.h"
 
 namespace kelvaro::record {
 
@@ -15,16 +19,16 @@ class WavFile {
   WavFile& operator=(const WavFile&) = delete;
 
   void Append(const int16_t* interleavedStereo, size_t frames);
-  void Close();  // throws std::runtime_error when the file could not be completed
+  // Throws std::runtime_error when the file could not be completed; nothing is left then.
+  void Close();
   uint64_t Frames() const { return frames_; }
 
  private:
   void WriteHeader();
-  std::string path_;
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<OutputFile> file_;
   uint32_t sampleRate_;
   uint64_t frames_ = 0;
-  bool failed_ = false;
+  int error_ = 0;  // errno of the first write that failed
 };
 
 }  // namespace kelvaro::record
