@@ -5,8 +5,8 @@
 #             next writes on row 5 in the terminal's own colours, the terminal's settings back
 #   close     the window's close button: exit 0 at once, no credits, settings back
 #   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
-#   terminal  no display; Ctrl-C then Escape typed on the terminal, standard output a file:
-#             exit 0 and the credits as two plain lines
+#   terminal  no display (nor XDG_RUNTIME_DIR); Ctrl-C then Escape typed on the terminal,
+#             standard output a file: exit 0, the credits as two plain lines, no other text
 #   screenshot  F12 in the animation, twice, then Escape: two 320x200 PNGs numbered in turn in
 #             the pictures folder, each a screen the intro shows (the recorder's frames hold
 #             it, pixel for pixel), and the run goes on to its credits
@@ -14,6 +14,13 @@
 #             change from one look to the next on the alternate screen, the cursor hidden;
 #             then Escape typed: as escape, on the normal screen with the cursor shown
 #   symbols-term  the same picture, then SIGTERM: exit 143, normal screen, cursor, settings back
+#   quit      SIGQUIT while the window is open: exit 131, settings back
+#   xlost     the X server ends while the window is open: exit 1 within seconds, one line
+#             naming the display, settings back
+#   closed-stdout  no display, standard output closed, a data file one byte short: exit 100,
+#             the file unchanged
+#   suspend   under an interactive shell: Ctrl-Z stops it with the terminal's settings back,
+#             fg makes it raw again, Escape typed on the terminal still ends it: exit 0
 set -euo pipefail
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
@@ -41,10 +48,14 @@ else
   { head -c 61344 /dev/zero; yes 'Brannoch BBS block ' | head -c 85217 || true; } >"$work/run/kelvaro.exe"
 fi
 
-display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR"
+if [ "$scenario" = closed-stdout ]; then
+  head -c 146560 "$work/run/kelvaro.exe" >"$work/short" && cp "$work/short" "$work/run/kelvaro.exe"
+fi
+
+display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR -u XDG_RUNTIME_DIR"
 columns=80 rows=25 colour_env=""
 if [[ $scenario = symbols* ]]; then columns=160 rows=50 colour_env="COLORTERM=truecolor"; fi
-if [ "$scenario" != terminal ] && [[ $scenario != symbols* ]]; then
+if [ "$scenario" != terminal ] && [ "$scenario" != closed-stdout ] && [[ $scenario != symbols* ]]; then
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
@@ -62,12 +73,25 @@ if [ "$scenario" = screenshot ]; then
   mkdir "$work/pictures"
   display_env="$display_env XDG_PICTURES_DIR=$work/pictures"
 fi
+[ "$scenario" = closed-stdout ] && output=" >&-"
 # The pane's shell notes the terminal's settings, runs the program under its own pid (so that
-# a signal reaches it and nothing else), and notes its status and the settings after it.
-pane="cd '$work/run'; stty -g >'$work/stty.before';
+# a signal reaches it and nothing else), and notes its status and the settings after it. It is
+# sh -c, which repairs nothing; no core file is left behind by SIGQUIT.
+pane="cd '$work/run'; ulimit -c 0; stty -g >'$work/stty.before';
   sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"'$output;
   echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
+if [ "$scenario" = suspend ]; then
+  # A shell with job control, which leaves the terminal's settings as the job leaves them; the
+  # command line is typed into it.
+  pane="cd '$work/run'; exec env PS1='$ ' sh -i"
+fi
 "${tmux[@]}" new-session -d -s e2e -x "$columns" -y "$rows" "$pane"
+if [ "$scenario" = suspend ]; then
+  sleep 0.5
+  # (tmux takes an argument that ends in ';' for the end of its own command.)
+  "${tmux[@]}" send-keys -t e2e "ulimit -c 0; stty -g >'$work/stty.before'; tty >'$work/tty'; \
+$display_env TERM=xterm-256color '$kelvaro'" Enter
+fi
 
 # Whether the pane shows its alternate screen, and whether its cursor is shown.
 pane_state() { "${tmux[@]}" display -p -t e2e '#{alternate_on} #{cursor_flag}'; }
@@ -75,14 +99,47 @@ wait_for_file() {
   for _ in $(seq "$2"); do [ -s "$1" ] && return 0; sleep 0.1; done
   return 1
 }
+if [ "$scenario" = suspend ]; then
+  wait_for_file "$work/tty" 50 || fail "the shell did not start"
+  tty=$(cat "$work/tty")
+  for _ in $(seq 100); do
+    pgrep -t "${tty#/dev/}" -x kelvaro >"$work/pid" && break
+    sleep 0.1
+  done
+fi
 wait_for_file "$work/pid" 100 || fail "the program did not start"
+pid=$(cat "$work/pid")
+# The state of the process (R, S, T...) and whether the pane's terminal is raw.
+state() { ps -o stat= -p "$pid" | cut -c1; }
+raw() { stty -F "$tty" -a | grep -q -- '-icanon'; }
 
 case $scenario in
   escape) "$poke" kelvaro key Escape >/dev/null || fail "no window to send Escape to" ;;
   close) "$poke" kelvaro close >/dev/null || fail "no window to close" ;;
-  term | hup)
+  term | hup | quit)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
-    kill -"${scenario^^}" "$(cat "$work/pid")"
+    kill -"${scenario^^}" "$pid"
+    ;;
+  xlost)
+    "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+    kill "$xvfb_pid"
+    ;;
+  suspend)
+    "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+    raw || fail "the terminal is not raw while the intro runs"
+    "${tmux[@]}" send-keys -t e2e C-z
+    for _ in $(seq 50); do [ "$(state)" = T ] && break; sleep 0.1; done
+    [ "$(state)" = T ] || fail "Ctrl-Z did not stop it"
+    stty -F "$tty" -g | cmp -s - "$work/stty.before" || fail "stopped with the terminal raw"
+    "${tmux[@]}" send-keys -t e2e fg Enter
+    for _ in $(seq 50); do raw && break; sleep 0.1; done
+    [ "$(state)" != T ] || fail "fg did not continue it"
+    raw || fail "the terminal is not raw again after fg"
+    sleep 1
+    "${tmux[@]}" send-keys -t e2e Escape
+    for _ in $(seq 900); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "Escape on the terminal did not end it after fg"
+    "${tmux[@]}" send-keys -t e2e "echo \$? >'$work/status'; stty -g >'$work/stty.after'" Enter
     ;;
   screenshot)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
@@ -118,7 +175,7 @@ case $scenario in
 esac
 
 limit=900
-case $scenario in escape | terminal | screenshot | symbols) ;; *) limit=50 ;; esac
+case $scenario in escape | terminal | screenshot | symbols | suspend) ;; *) limit=50 ;; esac
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
@@ -176,11 +233,27 @@ case $scenario in
     ;;
   term | symbols-term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
+  quit) [ "$status" = 131 ] || fail "exit status $status, not 131" ;;
+  xlost)
+    [ "$status" = 1 ] || fail "exit status $status, not 1"
+    grep -qF "kelvaro: lost the connection to the X display $display" <<<"$plain" ||
+      fail "no line naming the lost display"
+    ;;
+  closed-stdout)
+    [ "$status" = 100 ] || fail "exit status $status, not 100"
+    cmp -s "$work/short" "$work/run/kelvaro.exe" || fail "the data file was changed"
+    ;;
+  suspend)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    grep -qF "$line1" <<<"$plain" || fail "no credits after the resumed run"
+    ;;
   terminal)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     expected=$(printf '%s\n%s\n' "$line1" "$line2")
     cmp -s <(printf '%s\n%s\n' "$line1" "$line2") "$work/stdout" ||
       fail "standard output is $(od -c "$work/stdout" | head -5), not the two lines $expected"
+    # The libraries' own messages (libwayland's about XDG_RUNTIME_DIR) stay off the screen.
+    [ -z "$(grep -v '^$' <<<"${plain%%PROMPT*}")" ] || fail "foreign text on the terminal"
     ;;
 esac
 echo "PASS ($scenario)"

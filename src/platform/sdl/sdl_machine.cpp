@@ -138,6 +138,7 @@ class Host {
     if (mode == pc::VideoMode::Graphics320x200x256) {
       // With neither window nor terminal the intro runs on, unseen; what the video back ends
       // say while the window opens (libwayland without XDG_RUNTIME_DIR) stays off the terminal.
+      WatchXConnection();  // before and after: see there
       {
         const QuietStandardError quiet;
         display.Open();

@@ -30,8 +30,9 @@ int OnIoError(void*) {
   EndForLostDisplay(true);
 }
 
-// Xlib's own handler ends the process on any protocol error too; SDL sets its own around the
-// requests that may fail on purpose, so what reaches this one is fatal.
+// Xlib's own handler ends the process on any protocol error too (a window destroyed by another
+// client); SDL sets its own around the requests that may fail on purpose and puts this one
+// back after them, so what reaches it is fatal.
 int OnProtocolError(void*, void*) {
   EndForLostDisplay(false);
 }
@@ -61,17 +62,20 @@ size_t LostDisplayLine(std::string_view display, bool connectionLost, char* buff
 }
 
 void WatchXConnection() {
-  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (x11 == nullptr) return;
+  // Loaded here, before SDL loads it for the window, so that the handlers are in place before
+  // the first request: SDL's own load then finds this one.
   const char* name = std::getenv("DISPLAY");
-  std::strncpy(displayName, name != nullptr ? name : "", sizeof displayName - 1);
+  if (name == nullptr || name[0] == '\0') return;
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+  if (x11 == nullptr) return;
+  std::strncpy(displayName, name, sizeof displayName - 1);
   using SetIo = IoErrorHandler (*)(IoErrorHandler);
   using SetError = ErrorHandler (*)(ErrorHandler);
   if (auto* setIo = reinterpret_cast<SetIo>(dlsym(x11, "XSetIOErrorHandler"))) setIo(OnIoError);
   if (auto* setError = reinterpret_cast<SetError>(dlsym(x11, "XSetErrorHandler"))) {
     setError(OnProtocolError);
   }
-  dlclose(x11);  // SDL holds the library open still
+  // Kept loaded: the handlers live in it.
 }
 
 }  // namespace kelvaro::platform::sdl

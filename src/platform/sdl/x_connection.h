@@ -10,7 +10,9 @@ namespace kelvaro::platform::sdl {
 // Replaces Xlib's last-resort handlers, which call exit() and so run clean-ups that touch the
 // dead connection (and may spin for ever): the terminal is restored, one line naming the
 // display goes to standard error, and the process ends at once with status 1. Does nothing
-// when SDL has not loaded Xlib. Call it once the window is open.
+// without DISPLAY. Call it before SDL's video starts, so that a server that goes while the
+// window opens is met too, and again once the window is open: SDL's start-up puts in its own
+// handler for protocol errors, which ends in Xlib's.
 void WatchXConnection();
 
 // The line for standard error, into buffer (no allocation); returns its length.
