@@ -1,6 +1,7 @@
 #include "platform/sdl/x_connection.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,12 +18,16 @@ using IoErrorHandler = int (*)(void* display);
 using ErrorHandler = int (*)(void* display, void* event);
 
 char displayName[256] = "";
+// Standard error as it was when the watch began: while the window opens, the libraries'
+// chatter sends descriptor 2 to /dev/null, and the line must not go there.
+int reportFd = -1;
 
 [[noreturn]] void EndForLostDisplay(bool connectionLost) {
   RawTerminal::RestoreNow();
   char line[400];
   const size_t length = LostDisplayLine(displayName, connectionLost, line, sizeof line);
-  [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, line, length);
+  [[maybe_unused]] const ssize_t ignored =
+      write(reportFd >= 0 ? reportFd : STDERR_FILENO, line, length);
   _exit(1);
 }
 
@@ -69,6 +74,7 @@ void WatchXConnection() {
   void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
   if (x11 == nullptr) return;
   std::strncpy(displayName, name, sizeof displayName - 1);
+  if (reportFd < 0) reportFd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
   using SetIo = IoErrorHandler (*)(IoErrorHandler);
   using SetError = ErrorHandler (*)(ErrorHandler);
   if (auto* setIo = reinterpret_cast<SetIo>(dlsym(x11, "XSetIOErrorHandler"))) setIo(OnIoError);

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -137,7 +138,7 @@ bool RawTerminal::Enter(int fd, std::string_view resetBytes) {
   guard.cooked = cooked;
   guard.raw = raw;
   guard.resetLength = std::min(resetBytes.size(), ResetBytesMax);
-  std::memcpy(guard.reset, resetBytes.data(), guard.resetLength);
+  std::copy_n(resetBytes.data(), guard.resetLength, guard.reset);
   guard.resumed.store(false);
   guard.entered.store(true);
   for (int signal : FatalSignals) InstallHandler(signal, OnFatalSignal);
