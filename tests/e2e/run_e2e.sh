@@ -17,6 +17,8 @@
 #   quit      SIGQUIT while the window is open: exit 131, settings back
 #   xlost     the X server ends while the window is open: exit 1 within seconds, one line
 #             naming the display, settings back
+#   xdestroy  another client destroys the window: exit 1 at once, one line naming the display,
+#             settings back
 #   closed-stdout  no display, standard output closed, a data file one byte short: exit 100,
 #             the file unchanged
 #   suspend   under an interactive shell: Ctrl-Z stops it with the terminal's settings back,
@@ -124,6 +126,7 @@ case $scenario in
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
     kill "$xvfb_pid"
     ;;
+  xdestroy) "$poke" kelvaro destroy >/dev/null || fail "no window to destroy" ;;
   suspend)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
     raw || fail "the terminal is not raw while the intro runs"
@@ -238,6 +241,10 @@ case $scenario in
     [ "$status" = 1 ] || fail "exit status $status, not 1"
     grep -qF "kelvaro: lost the connection to the X display $display" <<<"$plain" ||
       fail "no line naming the lost display"
+    ;;
+  xdestroy)
+    [ "$status" = 1 ] || fail "exit status $status, not 1"
+    grep -qF "kelvaro: the X display $display" <<<"$plain" || fail "no line naming the display"
     ;;
   closed-stdout)
     [ "$status" = 100 ] || fail "exit status $status, not 100"

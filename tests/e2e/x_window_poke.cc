@@ -1,5 +1,6 @@
 // Finds a top-level X window by its title and sends it a key press or the window manager's
-// close request, as a user at the window would. Usage: x_window_poke TITLE key KEYSYM | close
+// close request, as a user at the window would, or destroys it as another client may.
+// Usage: x_window_poke TITLE key KEYSYM | close | destroy
 // Waits up to 20 s for the window; exit status 0 when sent, 1 otherwise.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -75,11 +76,14 @@ void SendClose(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close | destroy\n", argv[0]);
     return 2;
   }
   const std::string action = argv[2];
-  if ((action == "key" && argc != 4) || (action != "key" && action != "close")) return 2;
+  if ((action == "key" && argc != 4) ||
+      (action != "key" && action != "close" && action != "destroy")) {
+    return 2;
+  }
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "x_window_poke: cannot open the display\n");
@@ -101,8 +105,10 @@ int main(int argc, char** argv) {
     const KeySym keysym = XStringToKeysym(argv[3]);
     if (keysym == NoSymbol) return 2;
     SendKey(display, window, keysym);
-  } else {
+  } else if (action == "close") {
     SendClose(display, window);
+  } else {
+    XDestroyWindow(display, window);
   }
   XFlush(display);
   XCloseDisplay(display);
