@@ -121,7 +121,7 @@ int RunIconCommand(const std::vector<std::string>& args, std::ostream& err) {
     return 2;
   }
   try {
-    const pack::Assets assets = pack::DecodeDataFile(pack::ReadWholeFile(args[0]), args[0]);
+    const pack::Assets assets = pack::DecodeDataFile(pack::ReadDataFile(args[0]), args[0]);
     pack::WriteFileAtomically(args[2], EncodeRgbaPng(ScaleIcon(LogoImage(assets), side)));
   } catch (const pack::PackError& problem) {
     err << "kelvaro-icon: " << problem.what() << "\n";
