@@ -6,7 +6,8 @@
 #   close     the window's close button: exit 0 at once, no credits, settings back
 #   term|hup  SIGTERM or SIGHUP while the window is open: exit 128 + signal, settings back
 #   terminal  no display (nor XDG_RUNTIME_DIR); Ctrl-C then Escape typed on the terminal,
-#             standard output a file: exit 0, the credits as two plain lines, no other text
+#             standard output a file: exit 0, the credits as two plain lines, no other text, and
+#             a line typed during the closing is left for the shell
 #   screenshot  F12 in the animation, twice, then Escape: two 320x200 PNGs numbered in turn in
 #             the pictures folder, each a screen the intro shows (the recorder's frames hold
 #             it, pixel for pixel), and the run goes on to its credits
@@ -79,9 +80,14 @@ fi
 # The pane's shell notes the terminal's settings, runs the program under its own pid (so that
 # a signal reaches it and nothing else), and notes its status and the settings after it. It is
 # sh -c, which repairs nothing; no core file is left behind by SIGQUIT.
+after=""
+# What waits in the terminal's input for the next program, read as an interactive shell's line
+# editor reads it (typed in raw mode, it holds a CR and no line end).
+[ "$scenario" = terminal ] &&
+  after="stty -icanon min 0 time 20; dd bs=256 count=1 status=none >'$work/typed'; stty icanon;"
 pane="cd '$work/run'; ulimit -c 0; stty -g >'$work/stty.before';
   sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"'$output;
-  echo \$? >'$work/status'; stty -g >'$work/stty.after'; printf PROMPT; sleep 600"
+  echo \$? >'$work/status'; stty -g >'$work/stty.after'; $after printf PROMPT; sleep 600"
 if [ "$scenario" = suspend ]; then
   # A shell with job control, which leaves the terminal's settings as the job leaves them; the
   # command line is typed into it.
@@ -159,6 +165,8 @@ case $scenario in
     sleep 1
     [ -s "$work/status" ] && fail "Ctrl-C ended the program"
     "${tmux[@]}" send-keys -t e2e Escape
+    sleep 1
+    "${tmux[@]}" send-keys -t e2e "left for the shell" Enter
     ;;
   symbols | symbols-term)
     sleep 5  # the fade-in, then the animation
@@ -259,8 +267,13 @@ case $scenario in
     expected=$(printf '%s\n%s\n' "$line1" "$line2")
     cmp -s <(printf '%s\n%s\n' "$line1" "$line2") "$work/stdout" ||
       fail "standard output is $(od -c "$work/stdout" | head -5), not the two lines $expected"
-    # The libraries' own messages (libwayland's about XDG_RUNTIME_DIR) stay off the screen.
-    [ -z "$(grep -v '^$' <<<"${plain%%PROMPT*}")" ] || fail "foreign text on the terminal"
+    # The libraries' own messages (libwayland's about XDG_RUNTIME_DIR) stay off the screen;
+    # the shell's read echoes the line typed for it.
+    [ -z "$(grep -v -e '^$' -e '^left for the shell' <<<"${plain%%PROMPT*}")" ] ||
+      fail "foreign text on the terminal"
+    wait_for_file "$work/typed" 100 || fail "the line typed during the closing was lost"
+    [ "$(tr -d '\r\n' <"$work/typed")" = "left for the shell" ] ||
+      fail "the shell read $(od -c "$work/typed" | head -3)"
     ;;
 esac
 echo "PASS ($scenario)"
