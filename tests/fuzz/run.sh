@@ -19,15 +19,19 @@ for target in asset_block png; do
   # New inputs go to a scratch folder: the committed seeds stay as they are.
   found="$build/fuzz-corpus/$target"
   mkdir -p "$found" "$build/fuzz-artifacts"
+  log="$build/fuzz-$target.log"
   echo "fuzz: $target for $seconds s"
+  status=0
   "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
     -artifact_prefix="$build/fuzz-artifacts/$target-" -print_final_stats=1 \
     -max_len="${max_len[$target]}" \
-    "$found" "tests/fuzz/corpus/$target" 2>&1 | tail -15
-  status=${PIPESTATUS[0]}
+    "$found" "tests/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ]; then
+    # The sanitizer's report and the name of the saved input are near the end.
+    tail -80 "$log"
     echo "fuzz: $target failed (status $status); the input is in $build/fuzz-artifacts/"
     exit 1
   fi
+  grep '^stat::' "$log"
 done
 echo "fuzz: passed"
