@@ -15,11 +15,14 @@
 #             change from one look to the next on the alternate screen, the cursor hidden;
 #             then Escape typed: as escape, on the normal screen with the cursor shown
 #   symbols-term  the same picture, then SIGTERM: exit 143, normal screen, cursor, settings back
-#   quit      SIGQUIT while the window is open: exit 131, settings back
+#   quit|abrt|segv|bus|fpe  SIGQUIT, SIGABRT, SIGSEGV, SIGBUS or SIGFPE while the window is
+#             open: ended by that signal (exit 128 + signal), settings back
 #   xlost     the X server ends while the window is open: exit 1 within seconds, one line
 #             naming the display, settings back
 #   xdestroy  another client destroys the window: exit 1 at once, one line naming the display,
 #             settings back
+#   xkill     another client kills the window's client, as xkill does: exit 1 at once, one line
+#             naming the lost display, settings back
 #   closed-stdout  no display, standard output closed, a data file one byte short: exit 100,
 #             the file unchanged
 #   suspend   under an interactive shell: Ctrl-Z stops it with the terminal's settings back,
@@ -124,7 +127,7 @@ raw() { stty -F "$tty" -a | grep -q -- '-icanon'; }
 case $scenario in
   escape) "$poke" kelvaro key Escape >/dev/null || fail "no window to send Escape to" ;;
   close) "$poke" kelvaro close >/dev/null || fail "no window to close" ;;
-  term | hup | quit)
+  term | hup | quit | abrt | segv | bus | fpe)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
     kill -"${scenario^^}" "$pid"
     ;;
@@ -133,6 +136,7 @@ case $scenario in
     kill "$xvfb_pid"
     ;;
   xdestroy) "$poke" kelvaro destroy >/dev/null || fail "no window to destroy" ;;
+  xkill) "$poke" kelvaro kill >/dev/null || fail "no window to kill" ;;
   suspend)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
     raw || fail "the terminal is not raw while the intro runs"
@@ -244,8 +248,12 @@ case $scenario in
     ;;
   term | symbols-term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
-  quit) [ "$status" = 131 ] || fail "exit status $status, not 131" ;;
-  xlost)
+  quit | abrt | segv | bus | fpe)
+    # The status of a process that the signal's default action ended, as the shell reports it.
+    expected=$((128 + $(kill -l "${scenario^^}")))
+    [ "$status" = "$expected" ] || fail "exit status $status, not $expected"
+    ;;
+  xlost | xkill)
     [ "$status" = 1 ] || fail "exit status $status, not 1"
     grep -qF "kelvaro: lost the connection to the X display $display" <<<"$plain" ||
       fail "no line naming the lost display"

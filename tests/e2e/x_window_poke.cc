@@ -76,12 +76,12 @@ void SendClose(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close | destroy\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close | destroy | kill\n", argv[0]);
     return 2;
   }
   const std::string action = argv[2];
   if ((action == "key" && argc != 4) ||
-      (action != "key" && action != "close" && action != "destroy")) {
+      (action != "key" && action != "close" && action != "destroy" && action != "kill")) {
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -107,8 +107,10 @@ int main(int argc, char** argv) {
     SendKey(display, window, keysym);
   } else if (action == "close") {
     SendClose(display, window);
-  } else {
+  } else if (action == "destroy") {
     XDestroyWindow(display, window);
+  } else {
+    XKillClient(display, window);  // as xkill does: the server drops the window's client
   }
   XFlush(display);
   XCloseDisplay(display);
