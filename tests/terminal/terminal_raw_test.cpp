@@ -82,10 +82,24 @@ bool SameSettings(const termios& a, const termios& b) {
 }
 
 // A fatal signal in raw mode: the settings of the start and the reset bytes are back before the
-// signal's own default action ends the process, with that signal as its status.
+// signal's own default action ends the process, with that signal as its status; a screen of the
+// program's own (a picture on the alternate screen) is left first.
 TEST(TerminalRaw, AFatalSignalRestoresTheTerminalAndEndsTheProcessByThatSignal) {
-  const int signals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE};
-  for (int signal : signals) {
+  constexpr const char* Reset = "\x1b[0m\x1b[?25h";
+  struct Case {
+    int signal;
+    std::string leave;  // the screen's leaving bytes, if one is shown
+    const char* message;
+  };
+  const Case cases[] = {
+      {SIGQUIT, "", "SIGQUIT"},
+      {SIGABRT, "", "SIGABRT"},
+      {SIGSEGV, "", "SIGSEGV"},
+      {SIGBUS, "", "SIGBUS"},
+      {SIGFPE, "", "SIGFPE"},
+      {SIGSEGV, "\x18\x1b[?1049l", "SIGSEGV with a picture on the alternate screen"},
+  };
+  for (const Case& c : cases) {
     PseudoTerminal pty;
     ASSERT_GE(pty.slave, 0);
     const termios before = pty.Settings();
@@ -97,10 +111,11 @@ TEST(TerminalRaw, AFatalSignalRestoresTheTerminalAndEndsTheProcessByThatSignal) 
       setrlimit(RLIMIT_CORE, &noCore);
       dup2(pty.slave, STDOUT_FILENO);  // where the reset bytes go
       platform::RawTerminal raw;
-      if (!raw.Enter(pty.slave, "\x1b[0m\x1b[?25h")) _exit(2);
+      if (!raw.Enter(pty.slave, Reset)) _exit(2);
+      platform::RawTerminal::SetScreenBytes(c.leave, c.leave.empty() ? "" : "\x1b[?1049h");
       char go = 0;
       if (read(toChild[0], &go, 1) != 1) _exit(3);
-      raise(signal);
+      raise(c.signal);
       _exit(4);
     }
     close(toChild[0]);
@@ -111,20 +126,20 @@ TEST(TerminalRaw, AFatalSignalRestoresTheTerminalAndEndsTheProcessByThatSignal) 
       if (!SameSettings(during, before)) break;
       usleep(1000);
     }
-    EXPECT_FALSE(SameSettings(during, before)) << strsignal(signal) << ": never raw";
+    EXPECT_FALSE(SameSettings(during, before)) << c.message << ": never raw";
     ASSERT_EQ(write(toChild[1], "x", 1), 1);
     close(toChild[1]);
     int status = 0;
     waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
-        << strsignal(signal) << ": status " << status;
-    EXPECT_TRUE(SameSettings(pty.Settings(), before)) << strsignal(signal);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal)
+        << c.message << ": status " << status;
+    EXPECT_TRUE(SameSettings(pty.Settings(), before)) << c.message;
     std::string shown(64, '\0');
     pollfd written{pty.master, POLLIN, 0};
     const ssize_t got =
         poll(&written, 1, 1000) == 1 ? read(pty.master, shown.data(), shown.size()) : 0;
     shown.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    EXPECT_EQ(shown, "\x1b[0m\x1b[?25h") << strsignal(signal);
+    EXPECT_EQ(shown, c.leave + Reset) << c.message;
   }
 }
 

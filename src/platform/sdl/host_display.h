@@ -7,12 +7,15 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "pc/vga.h"
 #include "platform/chafa/terminal_mode.h"
+#include "platform/chafa/terminal_screen.h"
 #include "platform/chafa/terminal_video.h"
 #include "platform/sdl/sdl_display.h"
+#include "platform/terminal/raw_terminal.h"
 
 extern char** environ;
 
@@ -41,11 +44,25 @@ class HostDisplay {
     terminal_ =
         std::make_unique<chafa::TerminalVideo>(choice, chafa::DescriptorPort(STDOUT_FILENO));
     terminal_->Open();
+    // A fatal signal or a stop gives the terminal its normal screen back; a frame cut short is
+    // cancelled first, and kitty's images go with the picture.
+    std::string leave(chafa::CancelSequence);
+    if (choice.picture == chafa::PictureMode::Kitty) leave += chafa::KittyDeleteImages;
+    leave += chafa::LeavePictureScreen;
+    RawTerminal::SetScreenBytes(leave, chafa::EnterPictureScreen);
   }
   // Text mode, and the one shutdown: the window closed, or the terminal's normal screen back.
   void Close() {
     window_.Close();
+    RawTerminal::SetScreenBytes({}, {});
     terminal_.reset();
+  }
+  // The process goes on after a stop, during which the terminal showed its normal screen: the
+  // picture is drawn again whole, as nothing of it is left.
+  void Resumed() {
+    if (!terminal_) return;
+    terminal_->Close();
+    terminal_->Open();
   }
   // Whether there is a window, whose events the host must look at.
   bool IsOpen() const { return window_.IsOpen(); }

@@ -155,7 +155,11 @@ class Host {
     if (const int signal = pendingSignal.load(std::memory_order_relaxed))
       process.Exit(128 + signal);
     if (display.IsOpen()) PumpWindow();
-    if (terminal.TakeResumed()) console.Repaint();  // the shell wrote on it while we were stopped
+    if (terminal.TakeResumed()) {
+      // The shell wrote on the terminal while we were stopped.
+      console.Repaint();
+      display.Resumed();
+    }
     // Once the loop has read its Escape, what is typed is left for the shell, as DOS left it.
     if (terminal.Active() && !loopOver) {
       const int64_t now = NowNs();

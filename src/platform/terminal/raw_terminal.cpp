@@ -21,6 +21,11 @@ struct Guard {
   termios raw{};
   char reset[RawTerminal::ResetBytesMax] = {};
   size_t resetLength = 0;
+  char screenLeave[RawTerminal::ScreenBytesMax] = {};
+  size_t screenLeaveLength = 0;
+  char screenEnter[RawTerminal::ScreenBytesMax] = {};
+  size_t screenEnterLength = 0;
+  std::atomic<bool> screenOn{false};  // the screen bytes are set and whole
   std::atomic<bool> entered{false};
   std::atomic<bool> rawOn{false};  // the raw settings are in effect
   std::atomic<bool> resumed{false};
@@ -44,10 +49,14 @@ void WriteAllFromHandler(int fd, const char* bytes, size_t length) {
   }
 }
 
-// The settings of the start and the reset bytes, if raw mode is on. Async-signal-safe.
+// The settings of the start and the reset bytes, if raw mode is on; the program's own screen
+// left first. Async-signal-safe.
 void RestoreCooked() {
   if (!guard.rawOn.exchange(false)) return;
   tcsetattr(guard.fd, TCSANOW, &guard.cooked);
+  if (guard.screenOn.load()) {
+    WriteAllFromHandler(STDOUT_FILENO, guard.screenLeave, guard.screenLeaveLength);
+  }
   WriteAllFromHandler(STDOUT_FILENO, guard.reset, guard.resetLength);
 }
 
@@ -60,7 +69,11 @@ bool InForeground() {
 // Async-signal-safe.
 void RestoreRaw() {
   if (!guard.entered.load() || !InForeground()) return;
-  if (tcsetattr(guard.fd, TCSANOW, &guard.raw) == 0) guard.rawOn.store(true);
+  if (tcsetattr(guard.fd, TCSANOW, &guard.raw) != 0) return;
+  // The program's screen again, if a stop left it.
+  if (!guard.rawOn.exchange(true) && guard.screenOn.load()) {
+    WriteAllFromHandler(STDOUT_FILENO, guard.screenEnter, guard.screenEnterLength);
+  }
 }
 
 void ReRaiseWithDefault(int signal) {
@@ -167,6 +180,17 @@ bool RawTerminal::Active() const {
 
 void RawTerminal::RestoreNow() {
   RestoreCooked();
+}
+
+void RawTerminal::SetScreenBytes(std::string_view leave, std::string_view enter) {
+  // A handler that runs meanwhile sees no screen bytes rather than half of them.
+  guard.screenOn.store(false);
+  if (leave.empty() && enter.empty()) return;
+  guard.screenLeaveLength = std::min(leave.size(), ScreenBytesMax);
+  leave.copy(guard.screenLeave, guard.screenLeaveLength);
+  guard.screenEnterLength = std::min(enter.size(), ScreenBytesMax);
+  enter.copy(guard.screenEnter, guard.screenEnterLength);
+  guard.screenOn.store(true);
 }
 
 bool RawTerminal::TakeResumed() {

@@ -30,8 +30,14 @@ class RawTerminal {
   // The settings of the start and the reset bytes back, if raw mode is on, with calls that are
   // safe in a signal handler or in a library's last call before the process ends.
   static void RestoreNow();
+  // While a screen of the program's own is shown (a picture on the alternate screen): the bytes
+  // that leave it, written before the reset bytes whenever a signal restores the terminal, and
+  // those that show it again, written once the terminal is raw after a continue. Empty: none.
+  // At most ScreenBytesMax each.
+  static void SetScreenBytes(std::string_view leave, std::string_view enter);
 
   static constexpr size_t ResetBytesMax = 32;
+  static constexpr size_t ScreenBytesMax = 64;
 };
 
 }  // namespace kelvaro::platform
