@@ -15,6 +15,9 @@
 #             change from one look to the next on the alternate screen, the cursor hidden;
 #             then Escape typed: as escape, on the normal screen with the cursor shown
 #   symbols-term  the same picture, then SIGTERM: exit 143, normal screen, cursor, settings back
+#   symbols-quit  the same with SIGQUIT, whose default action ends it: exit 131, the same
+#   symbols-suspend  as suspend, with the picture: the normal screen and the cursor while it is
+#             stopped, the picture again after fg
 #   quit|abrt|segv|bus|fpe  SIGQUIT, SIGABRT, SIGSEGV, SIGBUS or SIGFPE while the window is
 #             open: ended by that signal (exit 128 + signal), settings back
 #   xlost     the X server ends while the window is open: exit 1 within seconds, one line
@@ -91,17 +94,17 @@ after=""
 pane="cd '$work/run'; ulimit -c 0; stty -g >'$work/stty.before';
   sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"'$output;
   echo \$? >'$work/status'; stty -g >'$work/stty.after'; $after printf PROMPT; sleep 600"
-if [ "$scenario" = suspend ]; then
+if [[ $scenario = *suspend ]]; then
   # A shell with job control, which leaves the terminal's settings as the job leaves them; the
   # command line is typed into it.
   pane="cd '$work/run'; exec env PS1='$ ' sh -i"
 fi
 "${tmux[@]}" new-session -d -s e2e -x "$columns" -y "$rows" "$pane"
-if [ "$scenario" = suspend ]; then
+if [[ $scenario = *suspend ]]; then
   sleep 0.5
   # (tmux takes an argument that ends in ';' for the end of its own command.)
   "${tmux[@]}" send-keys -t e2e "ulimit -c 0; stty -g >'$work/stty.before'; tty >'$work/tty'; \
-$display_env TERM=xterm-256color '$kelvaro'" Enter
+$display_env TERM=xterm-256color $colour_env '$kelvaro'" Enter
 fi
 
 # Whether the pane shows its alternate screen, and whether its cursor is shown.
@@ -110,7 +113,7 @@ wait_for_file() {
   for _ in $(seq "$2"); do [ -s "$1" ] && return 0; sleep 0.1; done
   return 1
 }
-if [ "$scenario" = suspend ]; then
+if [[ $scenario = *suspend ]]; then
   wait_for_file "$work/tty" 50 || fail "the shell did not start"
   tty=$(cat "$work/tty")
   for _ in $(seq 100); do
@@ -137,18 +140,35 @@ case $scenario in
     ;;
   xdestroy) "$poke" kelvaro destroy >/dev/null || fail "no window to destroy" ;;
   xkill) "$poke" kelvaro kill >/dev/null || fail "no window to kill" ;;
-  suspend)
-    "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+  suspend | symbols-suspend)
+    if [ "$scenario" = suspend ]; then
+      "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
+    else
+      for _ in $(seq 100); do [ "$(pane_state)" = "1 0" ] && break; sleep 0.1; done
+      [ "$(pane_state)" = "1 0" ] || fail "no picture: alternate screen and cursor $(pane_state)"
+      sleep 3  # into the animation
+    fi
     raw || fail "the terminal is not raw while the intro runs"
     "${tmux[@]}" send-keys -t e2e C-z
     for _ in $(seq 50); do [ "$(state)" = T ] && break; sleep 0.1; done
     [ "$(state)" = T ] || fail "Ctrl-Z did not stop it"
     stty -F "$tty" -g | cmp -s - "$work/stty.before" || fail "stopped with the terminal raw"
+    if [ "$scenario" = symbols-suspend ]; then
+      sleep 0.5
+      [ "$(pane_state)" = "0 1" ] || fail "stopped: alternate screen and cursor $(pane_state)"
+    fi
     "${tmux[@]}" send-keys -t e2e fg Enter
     for _ in $(seq 50); do raw && break; sleep 0.1; done
     [ "$(state)" != T ] || fail "fg did not continue it"
     raw || fail "the terminal is not raw again after fg"
     sleep 1
+    if [ "$scenario" = symbols-suspend ]; then
+      [ "$(pane_state)" = "1 0" ] || fail "after fg: alternate screen and cursor $(pane_state)"
+      # The whole picture again, not only the cells that changed since the stop.
+      shown=$("${tmux[@]}" capture-pane -p -e -t e2e)
+      cells=$(grep -aoE $'\e\\[[0-9;]*[34]8;2;[0-9;]*m(▀|▄|▌|▐|█)' <<<"$shown" | wc -l || true)
+      [ "$cells" -ge 1000 ] || fail "after fg: $cells block cells in true colour, not a picture"
+    fi
     "${tmux[@]}" send-keys -t e2e Escape
     for _ in $(seq 900); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null && fail "Escape on the terminal did not end it after fg"
@@ -172,7 +192,7 @@ case $scenario in
     sleep 1
     "${tmux[@]}" send-keys -t e2e "left for the shell" Enter
     ;;
-  symbols | symbols-term)
+  symbols | symbols-term | symbols-quit)
     sleep 5  # the fade-in, then the animation
     first=$("${tmux[@]}" capture-pane -p -e -t e2e)
     sleep 1
@@ -181,16 +201,16 @@ case $scenario in
     [ "$cells" -ge 1000 ] || fail "$cells block cells in true colour, not a picture"
     [ "$first" != "$second" ] || fail "the picture did not change in a second"
     [ "$(pane_state)" = "1 0" ] || fail "alternate screen and cursor: $(pane_state), not 1 0"
-    if [ "$scenario" = symbols ]; then
-      "${tmux[@]}" send-keys -t e2e Escape
-    else
-      kill -TERM "$(cat "$work/pid")"
-    fi
+    case $scenario in
+      symbols) "${tmux[@]}" send-keys -t e2e Escape ;;
+      symbols-term) kill -TERM "$pid" ;;
+      symbols-quit) kill -QUIT "$pid" ;;
+    esac
     ;;
 esac
 
 limit=900
-case $scenario in escape | terminal | screenshot | symbols | suspend) ;; *) limit=50 ;; esac
+case $scenario in escape | terminal | screenshot | symbols | *suspend) ;; *) limit=50 ;; esac
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
@@ -248,9 +268,9 @@ case $scenario in
     ;;
   term | symbols-term) [ "$status" = 143 ] || fail "exit status $status, not 143" ;;
   hup) [ "$status" = 129 ] || fail "exit status $status, not 129" ;;
-  quit | abrt | segv | bus | fpe)
+  quit | abrt | segv | bus | fpe | symbols-quit)
     # The status of a process that the signal's default action ended, as the shell reports it.
-    expected=$((128 + $(kill -l "${scenario^^}")))
+    expected=$((128 + $(kill -l "$(tr a-z A-Z <<<"${scenario#symbols-}")")))
     [ "$status" = "$expected" ] || fail "exit status $status, not $expected"
     ;;
   xlost | xkill)
@@ -266,7 +286,7 @@ case $scenario in
     [ "$status" = 100 ] || fail "exit status $status, not 100"
     cmp -s "$work/short" "$work/run/kelvaro.exe" || fail "the data file was changed"
     ;;
-  suspend)
+  suspend | symbols-suspend)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     grep -qF "$line1" <<<"$plain" || fail "no credits after the resumed run"
     ;;
