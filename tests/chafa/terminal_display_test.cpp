@@ -1,9 +1,14 @@
 #include "platform/chafa/terminal_display.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -130,7 +135,7 @@ TEST(TerminalDisplay, OnlyChangesAreSentAndAResizeRedrawsAtTheNewPlace) {
   EXPECT_EQ(terminal.Received().size(), first) << "the same frame again sends nothing";
 
   terminal.size = {80, 24, 0, 0};
-  TerminalDisplay::NoteResize();
+  raise(SIGWINCH);
   display.Service();
   const std::string after = terminal.Received().substr(first);
   EXPECT_EQ(display.Place(), (PicturePlace{8, 0, 64, 24, 10, 20}));
@@ -206,6 +211,40 @@ TEST(TerminalDisplay, SixelPictureAtItsPlace) {
   EXPECT_TRUE(Contains(frame, "\"1;1;320;240")) << "raster attributes: 320x240 pixels";
   EXPECT_TRUE(Contains(frame, ";2;100;0;0")) << "the red, in sixel's percentages";
   EXPECT_EQ(frame.substr(frame.size() - 2), "\x1b\\");
+}
+
+// A pseudo-terminal that nobody reads: the port writes to it, says its size, and when it is
+// full says so at once instead of waiting; the descriptor it was given stays blocking.
+TEST(DescriptorPort, WritesToTheTerminalAndNeverWaitsForIt) {
+  int master = -1;
+  int slave = -1;
+  const winsize window{30, 100, 800, 480};
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &window), 0);
+  const int flagsBefore = fcntl(slave, F_GETFL);
+  {
+    const TerminalPort port = DescriptorPort(slave);
+    EXPECT_EQ(port.size(), (TerminalSize{100, 30, 800, 480}));
+    ASSERT_EQ(port.write("hello", 5), 5);
+    char got[8] = {};
+    ASSERT_EQ(read(master, got, sizeof got), 5);
+    EXPECT_EQ(std::string(got, 5), "hello");
+    EXPECT_TRUE(port.waitWritable(0));
+
+    const std::string block(4096, 'x');
+    ssize_t wrote = 0;
+    int error = 0;
+    for (int i = 0; i < 4096 && wrote >= 0; ++i) {  // a pty takes far less than 16 MiB
+      wrote = port.write(block.data(), block.size());
+      error = errno;
+    }
+    EXPECT_EQ(wrote, -1) << "the terminal never filled up";
+    EXPECT_EQ(error, EAGAIN);
+    EXPECT_FALSE(port.waitWritable(0)) << "full, so not writable";
+  }
+  EXPECT_EQ(fcntl(slave, F_GETFL), flagsBefore);
+  EXPECT_EQ(fcntl(slave, F_GETFL) & O_NONBLOCK, 0);
+  close(master);
+  close(slave);
 }
 
 TEST(ScreenRgb, ThroughThePixelMaskAndTheDac) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -117,9 +118,51 @@ struct TerminalDisplay::Chafa {
   struct sigaction previousWindowChange {};
 };
 
-TerminalPort DescriptorPort(int fd) {
+namespace {
+
+// The terminal opened again, on a file description of its own that never blocks: the one
+// standard input and output share with the shell keeps its flags (a process killed during a
+// write would leave it non-blocking for the shell's next programs). -1 where it cannot be.
+int OpenOwnDescriptor(int fd) {
+  char name[256];
+  struct stat given {};
+  if (::ttyname_r(fd, name, sizeof name) != 0 || ::fstat(fd, &given) != 0) return -1;
+  const int own = ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  struct stat opened {};
+  if (own >= 0 && (::fstat(own, &opened) != 0 || opened.st_rdev != given.st_rdev)) {
+    ::close(own);
+    return -1;
+  }
+  return own;
+}
+
+// The descriptor a port writes to, closed with the last copy of the port when it is its own.
+class PortDescriptor {
+ public:
+  PortDescriptor(int fd, bool own) : fd_(fd), own_(own) {}
+  ~PortDescriptor() {
+    if (own_) ::close(fd_);
+  }
+  PortDescriptor(const PortDescriptor&) = delete;
+  PortDescriptor& operator=(const PortDescriptor&) = delete;
+  int Fd() const { return fd_; }
+  bool Own() const { return own_; }
+
+ private:
+  int fd_;
+  bool own_;
+};
+
+}  // namespace
+
+TerminalPort DescriptorPort(int given) {
+  const int own = OpenOwnDescriptor(given);
+  const auto descriptor = std::make_shared<const PortDescriptor>(own >= 0 ? own : given, own >= 0);
+  const int fd = descriptor->Fd();
   TerminalPort port;
-  port.write = [fd](const char* data, size_t size) -> ssize_t {
+  port.write = [descriptor, fd](const char* data, size_t size) -> ssize_t {
+    if (descriptor->Own()) return ::write(fd, data, size);
+    // The shared description, non-blocking for the one write.
     const int flags = ::fcntl(fd, F_GETFL);
     const bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
     if (toggle) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -129,7 +172,7 @@ TerminalPort DescriptorPort(int fd) {
     errno = error;
     return wrote;
   };
-  port.size = [fd] {
+  port.size = [descriptor, fd] {
     winsize window{};
     TerminalSize size{80, 24, 0, 0};
     if (::ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
@@ -137,7 +180,7 @@ TerminalPort DescriptorPort(int fd) {
     }
     return size;
   };
-  port.waitWritable = [fd](int timeoutMs) {
+  port.waitWritable = [descriptor, fd](int timeoutMs) {
     pollfd entry{fd, POLLOUT, 0};
     int ready;
     do {
@@ -212,10 +255,6 @@ void TerminalDisplay::Close() {
     port_.waitWritable(static_cast<int>(left));
   }
   writer_.Abandon();
-}
-
-void TerminalDisplay::NoteResize() {
-  resizePending.store(true, std::memory_order_relaxed);
 }
 
 void TerminalDisplay::Present(const uint8_t* screenMemory, const pc::VgaDac& dac) {

@@ -33,8 +33,9 @@ struct TerminalPort {
   std::function<bool(int timeoutMs)> waitWritable;
 };
 
-// The terminal on descriptor fd: writes that do not block (the descriptor's own flags are
-// left as they were between writes, as the text console shares it), its size from the kernel.
+// The terminal on descriptor fd: writes that do not block, through a descriptor of the port's
+// own (the flags of fd, which the text console and the shell share, stay as they are), its
+// size from the kernel.
 TerminalPort DescriptorPort(int fd);
 
 class TerminalDisplay {
@@ -59,8 +60,6 @@ class TerminalDisplay {
   // Writes what the terminal takes now; sends the newest frame when it is free; follows a
   // change of the terminal's size.
   void Service();
-  // The terminal's size may have changed (SIGWINCH): the next Service looks.
-  static void NoteResize();
 
   // The bytes that draw this screen and palette, after what was drawn before (the changed
   // cells in symbols mode; a whole picture otherwise). For benchmarks and tests.
