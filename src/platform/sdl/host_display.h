@@ -25,31 +25,12 @@ class HostDisplay {
  public:
   explicit HostDisplay(bool preferTerminal) : preferTerminal_(preferTerminal) {}
 
-  // Graphics mode: the window, or the terminal's alternate screen.
+  // Graphics mode: the window, or the terminal's alternate screen; asked for the terminal
+  // where it cannot show the picture (a file, a pipe, TERM=dumb), the window after all.
   void Open() {
     if (window_.IsOpen() || terminal_) return;
-    if (!preferTerminal_ && window_.Open()) {
-      if (OnAScreen()) return;
-      window_.Close();
-    }
-    chafa::TerminalEnvironment environment;
-    environment.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    environment.term = std::getenv("TERM");
-    environment.forcedMode = std::getenv("KELVARO_TERMINAL");
-    environment.tmux = std::getenv("TMUX");
-    environment.screenSession = std::getenv("STY");
-    environment.capabilities = chafa::DetectCapabilities(environ);
-    const chafa::TerminalChoice choice = chafa::ChooseTerminalMode(environment);
-    if (choice.picture == chafa::PictureMode::None) return;  // unseen, as on a file or pipe
-    terminal_ =
-        std::make_unique<chafa::TerminalVideo>(choice, chafa::DescriptorPort(STDOUT_FILENO));
-    terminal_->Open();
-    // A fatal signal or a stop gives the terminal its normal screen back; a frame cut short is
-    // cancelled first, and kitty's images go with the picture.
-    std::string leave(chafa::CancelSequence);
-    if (choice.picture == chafa::PictureMode::Kitty) leave += chafa::KittyDeleteImages;
-    leave += chafa::LeavePictureScreen;
-    RawTerminal::SetScreenBytes(leave, chafa::EnterPictureScreen);
+    if (!preferTerminal_ && OpenWindow()) return;
+    if (!OpenTerminal() && preferTerminal_) OpenWindow();
   }
   // Text mode, and the one shutdown: the window closed, or the terminal's normal screen back.
   void Close() {
@@ -79,6 +60,35 @@ class HostDisplay {
   }
 
  private:
+  bool OpenWindow() {
+    if (!window_.Open()) return false;
+    if (OnAScreen()) return true;
+    window_.Close();
+    return false;
+  }
+
+  bool OpenTerminal() {
+    chafa::TerminalEnvironment environment;
+    environment.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    environment.term = std::getenv("TERM");
+    environment.forcedMode = std::getenv("KELVARO_TERMINAL");
+    environment.tmux = std::getenv("TMUX");
+    environment.screenSession = std::getenv("STY");
+    environment.capabilities = chafa::DetectCapabilities(environ);
+    const chafa::TerminalChoice choice = chafa::ChooseTerminalMode(environment);
+    if (choice.picture == chafa::PictureMode::None) return false;
+    terminal_ =
+        std::make_unique<chafa::TerminalVideo>(choice, chafa::DescriptorPort(STDOUT_FILENO));
+    terminal_->Open();
+    // A fatal signal or a stop gives the terminal its normal screen back; a frame cut short is
+    // cancelled first, and kitty's images go with the picture.
+    std::string leave(chafa::CancelSequence);
+    if (choice.picture == chafa::PictureMode::Kitty) leave += chafa::KittyDeleteImages;
+    leave += chafa::LeavePictureScreen;
+    RawTerminal::SetScreenBytes(leave, chafa::EnterPictureScreen);
+    return true;
+  }
+
   // With no display SDL falls back to drivers whose windows nobody sees.
   static bool OnAScreen() {
     const char* driver = SDL_GetCurrentVideoDriver();
