@@ -50,5 +50,23 @@ TEST(PictureFit, LargestCentredFourByThree) {
   }
 }
 
+TEST(PictureFit, AStretchedPictureHasTheSourcesPixelsAndNoMore) {
+  struct Row {
+    const char* what;
+    PicturePlace place;
+    CellPixels expected;
+  };
+  const Row rows[] = {
+      {"131x49 cells of 10x20: 3x5 pixels a cell, 393x245", {14, 0, 131, 49, 10, 20}, {3, 5}},
+      {"32x12 cells: 10x17, 320x204", {0, 0, 32, 12, 10, 20}, {10, 17}},
+      {"320x200 cells: one pixel each", {0, 0, 320, 200, 10, 20}, {1, 1}},
+      {"cells smaller than the source needs: all they have", {0, 0, 16, 10, 8, 16}, {8, 16}},
+      {"nothing placed", {0, 0, 0, 0, 0, 0}, {0, 0}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(StretchedPictureCellPx(row.place, 320, 200), row.expected) << row.what;
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro::platform::chafa

@@ -247,6 +247,30 @@ TEST(DescriptorPort, WritesToTheTerminalAndNeverWaitsForIt) {
   close(slave);
 }
 
+// kitty and iTerm2 stretch an image over the cells they are told: the image holds the screen's
+// 320x200 pixels (393x245 over 131x49 cells), not the cells' 1310x980.
+TEST(TerminalDisplay, KittyAndItermPicturesAreStretchedByTheTerminal) {
+  struct Row {
+    PictureMode mode;
+    std::string header;
+  };
+  const Row rows[] = {
+      {PictureMode::Kitty, "s=393,v=245,c=131,r=49"},
+      {PictureMode::Iterm, "width=131;height=49"},
+  };
+  for (const Row& row : rows) {
+    FakeTerminal terminal;
+    terminal.size = {160, 50, 0, 0};
+    TerminalDisplay display({row.mode, ColourDepth::Direct}, terminal.Port());
+    const SolidScreen red(63, 0, 0);
+    const std::string frame = display.EncodeFrame(red.memory.data(), red.dac);
+    EXPECT_TRUE(Contains(frame, row.header))
+        << PictureModeName(row.mode) << ": " << frame.substr(0, 80);
+    // 32-bit pixels in base64, with room for the sequences around them.
+    EXPECT_LT(frame.size(), 2u * 393u * 245u * 4u * 4u / 3u) << PictureModeName(row.mode);
+  }
+}
+
 TEST(ScreenRgb, ThroughThePixelMaskAndTheDac) {
   pc::VgaDac dac;
   dac.Write(pc::VgaPort::DacWriteIndex, 5);

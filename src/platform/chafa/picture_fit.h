@@ -56,4 +56,24 @@ inline PicturePlace FitPicture(const TerminalSize& size, bool keepLastRow) {
   return place;
 }
 
+struct CellPixels {
+  int width = 0;
+  int height = 0;
+  bool operator==(const CellPixels&) const = default;
+};
+
+// The pixels per cell of a picture that the terminal stretches over the place's cells itself
+// (kitty, iTerm2): the fewest that still give the image the source's width and height in
+// pixels, never more than the cells have. A larger image would show nothing more of a
+// 320x200 screen, only take longer to send.
+inline CellPixels StretchedPictureCellPx(const PicturePlace& place, int sourceWidth,
+                                         int sourceHeight) {
+  if (place.columns <= 0 || place.rows <= 0) return {};
+  const auto fewest = [](int pixels, int cells, int most) {
+    return std::clamp((pixels + cells - 1) / cells, 1, std::max(most, 1));
+  };
+  return {fewest(sourceWidth, place.columns, place.cellWidthPx),
+          fewest(sourceHeight, place.rows, place.cellHeightPx)};
+}
+
 }  // namespace kelvaro::platform::chafa

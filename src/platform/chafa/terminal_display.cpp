@@ -287,7 +287,12 @@ bool TerminalDisplay::FollowSize() {
   chafa_->config.reset(chafa_canvas_config_new());
   ChafaCanvasConfig* config = chafa_->config.get();
   chafa_canvas_config_set_geometry(config, place_.columns, place_.rows);
-  chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
+  if (choice_.picture == PictureMode::Kitty || choice_.picture == PictureMode::Iterm) {
+    const CellPixels cell = StretchedPictureCellPx(place_, ScreenWidth, ScreenHeight);
+    chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
+  } else {
+    chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
+  }
   chafa_canvas_config_set_pixel_mode(config, ChafaPixels(choice_.picture));
   chafa_canvas_config_set_canvas_mode(config, PixelPicture(choice_.picture)
                                                   ? CHAFA_CANVAS_MODE_TRUECOLOR
