@@ -1,5 +1,6 @@
 // The site in headless Chromium, served from 127.0.0.1 by the test itself: the click starts
-// picture and sound, Escape brings the fades and the credits, a missing data file its report.
+// picture and sound, Escape brings the fades and the credits, the fullscreen button shows the
+// screen alone, a missing data file its report.
 //   KELVARO_WEB_BUILD=web build KELVARO_NPM=folder with puppeteer-core installed
 //   [CHROMIUM=/usr/bin/chromium] node --test browser.test.mjs
 import { test, before, after } from 'node:test';
@@ -158,4 +159,11 @@ test('without kelvaro.exe the text screen shows the report of error 2', async (t
   assert.equal(await page.$eval('#text-screen', (element) => element.textContent),
                'Runtime error 002 at 0001:0015.');
   assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 2);
+});
+
+test('the fullscreen button shows the screen alone', async (t) => {
+  const { page, errors } = await openSite(t);
+  await page.click('#fullscreen');
+  await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+  assert.deepEqual(errors, []);
 });
