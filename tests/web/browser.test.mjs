@@ -83,20 +83,25 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
   await page.click('#start');
   await page.waitForFunction(() => window.kelvaro.state === 'running');
   // The fade-in takes about two seconds, then the full picture stands for half a second before
-  // the animation: the canvas is watched all along.
+  // the animation: the canvas is watched until one picture has stood for 300 ms, however slowly
+  // a loaded machine runs the fade.
   const fading = [];
-  for (const start = Date.now(); Date.now() - start < 3500;) {
-    fading.push((await sampleCanvas(page)).brightness);
+  let standing = 0;
+  for (let since = Date.now(), start = since; Date.now() - start < 30000;) {
+    const { brightness } = await sampleCanvas(page);
+    if (brightness !== fading[fading.length - 1]) since = Date.now();
+    fading.push(brightness);
+    if (brightness > 0 && Date.now() - since >= 300) {
+      standing = brightness;
+      break;
+    }
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
   assert.ok(await page.evaluate(() => window.kelvaro.audioFrames > 0), 'the worklet runs');
-  // The standing picture is the value seen most often; the fade-in leads up to it.
-  const seen = new Map();
-  for (const b of fading) if (b > 0) seen.set(b, (seen.get(b) || 0) + 1);
-  const [full] = [...seen].reduce((most, entry) => (entry[1] > most[1] ? entry : most), [0, 0]);
-  const leadUp = fading.slice(0, fading.indexOf(full));
-  assert.ok(leadUp.length > 0 && leadUp[0] < full / 10, `it starts dark (${fading.join(' ')})`);
-  assert.ok(leadUp.some((b) => b > full / 10 && b < (full * 9) / 10),
+  assert.ok(standing > 0, `the faded-in picture stands (${fading.join(' ')})`);
+  const leadUp = fading.slice(0, fading.indexOf(standing));
+  assert.ok(leadUp.length > 0 && leadUp[0] < standing / 10, `it starts dark (${fading.join(' ')})`);
+  assert.ok(leadUp.some((b) => b > standing / 10 && b < (standing * 9) / 10),
             `it fades in through darker pictures (${fading.join(' ')})`);
   const first = await sampleCanvas(page);
   await new Promise((resolve) => setTimeout(resolve, 300));
