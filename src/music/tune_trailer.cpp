@@ -81,7 +81,8 @@ void LoadTrailerTune(int handle) {
   if (!fields) return;
   if (files.Read(handle, trailerTune.data(), fields->moduleBytes, &got) !=
           platform::DosError::None ||
-      !TuneMatchesHeader(*fields, {trailerTune.data(), got})) {
+      !TuneMatchesHeader(*fields, {trailerTune.data(), got}) ||
+      !platform::music().CanPlay(trailerTune.data(), got)) {
     return;
   }
   trailerTuneBytes = got;

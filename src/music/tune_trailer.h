@@ -38,7 +38,8 @@ bool TuneMatchesHeader(const TuneTrailerHeader& header, std::span<const uint8_t>
 std::optional<std::span<const uint8_t>> FindTrailerTune(std::span<const uint8_t> trailer);
 
 // Reads the trailer from an open data file positioned at its end of the asset block; keeps the
-// module when it checks out, and otherwise goes back to the built-in tune. Never fails.
+// module when it checks out and the music player can play it, and otherwise goes back to the
+// built-in tune. Never fails.
 void LoadTrailerTune(int handle);
 // The tune to play: the data file's own after a LoadTrailerTune that found one, else
 // MusicModule; and the size of the one given.

@@ -17,6 +17,9 @@ class MusicPlayer {
   virtual void FadeOut() = 0;
   // Player function 2: unhook the tick, then silence every register. Nothing when not playing.
   virtual void Stop() = 0;
+  // Whether Start would play this module from its start to its loop without reading past it: a
+  // module from outside the program is asked about first. A player that cannot tell says yes.
+  virtual bool CanPlay(const uint8_t* /*module*/, size_t /*size*/) const { return true; }
 };
 
 }  // namespace kelvaro::platform

@@ -66,6 +66,20 @@ TEST(MusicRender, PlaysTheDataFilesTuneWhenItHasOne) {
   EXPECT_EQ(own.err, "music-render: the tune of kelvaro.exe (15411 bytes)\n");
   EXPECT_NEAR(Pitch(testing_support::ReadBytes(dir / "out.wav")), 437.5, 5.0) << "A4";
   EXPECT_GT(std::abs(builtInPitch - 437.5), 5.0);
+
+  // A trailer that checks out around a module the player would run off: the built-in tune.
+  std::vector<uint8_t> unplayable = tune;
+  unplayable[128 * 12] = 0x81;  // position 0 jumps onto the end mark at position 1
+  const std::vector<uint8_t> badTrailer = EncodeTuneTrailer(unplayable);
+  file.resize(DataFileBytes);
+  file.insert(file.end(), badTrailer.begin(), badTrailer.end());
+  testing_support::WriteBytes(dir / "kelvaro.exe", file);
+  const auto refused = testing_support::RunShell(render, dir);
+  ASSERT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.err.find("the tune of kelvaro.exe is not played: order position 0 jumps"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Pitch(testing_support::ReadBytes(dir / "out.wav")), builtInPitch);
 }
 
 }  // namespace

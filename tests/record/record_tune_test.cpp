@@ -85,13 +85,19 @@ TEST(RecordTune, TheDataFilesTunePlaysAndADamagedOneLeavesTheBuiltIn) {
   ASSERT_EQ(tune.size(), 15411u);
   std::vector<uint8_t> damaged = EncodeTuneTrailer(tune);
   damaged[16 + 2000] ^= 0x01;
+  // A trailer that checks out around a module the player would run off: position 0 jumps onto
+  // the end mark at position 1, whose byte the player would take for a pattern number.
+  std::vector<uint8_t> unplayable = tune;
+  unplayable[128 * 12] = 0x81;
 
   const Sound own = RecordSound(EncodeTuneTrailer(tune));
   const Sound builtIn = RecordSound({});
   const Sound fallBack = RecordSound(damaged);
+  const Sound refused = RecordSound(EncodeTuneTrailer(unplayable));
   ASSERT_GT(own.left.size(), 8u * record::SoundSampleRate);
   EXPECT_NE(own.bytes, builtIn.bytes);
   EXPECT_EQ(fallBack.bytes, builtIn.bytes) << "a trailer that does not check out is ignored";
+  EXPECT_EQ(refused.bytes, builtIn.bytes) << "a module the player cannot play is not started";
 
   // The tune starts with the graphics mode; a row lasts two ticks, so E5 comes at about 3.5 s.
   size_t onset = 0;

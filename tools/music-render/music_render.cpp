@@ -19,6 +19,7 @@
 
 #include "music/music.h"
 #include "music/tune_trailer.h"
+#include "platform/adplug/module_check.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/adplug/ticked_renderer.h"
 
@@ -51,8 +52,14 @@ std::vector<uint8_t> ChooseTune() {
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   if (bytes.size() > TuneTrailerOffset) {
     if (const auto tune = FindTrailerTune(std::span(bytes).subspan(TuneTrailerOffset))) {
-      std::fprintf(stderr, "music-render: the tune of kelvaro.exe (%zu bytes)\n", tune->size());
-      return {tune->begin(), tune->end()};
+      // As the intro does: a module the player cannot play leaves the built-in tune.
+      if (const std::string problem = platform::CheckHscModule(*tune); !problem.empty()) {
+        std::fprintf(stderr, "music-render: the tune of kelvaro.exe is not played: %s\n",
+                     problem.c_str());
+      } else {
+        std::fprintf(stderr, "music-render: the tune of kelvaro.exe (%zu bytes)\n", tune->size());
+        return {tune->begin(), tune->end()};
+      }
     }
   }
   return {MusicModule, MusicModule + MusicModuleBytes};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/adplug/fade_opl.h"
+#include "platform/adplug/module_check.h"
 #include "platform/adplug/module_file.h"
 
 namespace kelvaro::platform {
@@ -52,6 +53,10 @@ void MusicEngine::Start(const uint8_t* module, size_t size, bool polling, bool c
   polling_ = polling;
   chaining_ = chaining;
   playing_ = true;  // hooked last: the first tick finds everything in place
+}
+
+bool MusicEngine::CanPlay(const uint8_t* module, size_t size) const {
+  return CheckHscModule({module, size}).empty();
 }
 
 void MusicEngine::FadeOut() {

@@ -30,6 +30,8 @@ class MusicEngine : public MusicPlayer {
   void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override;
   void FadeOut() override;
   void Stop() override;
+  // The check kelvaro-pack makes (module_check.h).
+  bool CanPlay(const uint8_t* module, size_t size) const override;
 
   // One timer tick (the 1Ch handler): plays the tune while hooked, and passes the tick on to
   // the previous handler when chaining or not hooked.

@@ -72,6 +72,10 @@ class DevicePlayer : public MusicPlayer {
     engine_->Stop();
     SDL_UnlockAudioDevice(device_);
   }
+  // The check touches no state of the engine's: no lock.
+  bool CanPlay(const uint8_t* module, size_t size) const override {
+    return engine_->CanPlay(module, size);
+  }
 
  private:
   static void Fill(void* self, Uint8* stream, int bytes) {

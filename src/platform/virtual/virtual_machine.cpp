@@ -196,6 +196,9 @@ class VirtualMusic : public MusicPlayer {
     vm_.Note("music stop");
     if (vm_.musicEngine) vm_.musicEngine->Stop();
   }
+  bool CanPlay(const uint8_t* module, size_t size) const override {
+    return vm_.musicEngine == nullptr || vm_.musicEngine->CanPlay(module, size);
+  }
 
  private:
   VirtualMachine& vm_;
