@@ -27,9 +27,9 @@ struct LogoPoint {
 // a line lies from its start, and the logo column it shows.
 struct SpanShape {
   struct Pixel {
-    int32_t offset;       // in the frame, from the line's start
-    int32_t texelColumn;  // the offset in the logo of the column it shows
-    int16_t dx, dy;       // its steps from the line's start along x and y
+    int32_t offset;  // in the frame, from the line's start
+    int32_t column;  // the logo column it shows
+    int16_t dx, dy;  // its steps from the line's start along x and y
   };
   int length;   // the line's major length: it has length + 1 pixels
   bool xMajor;  // then the fill neighbour is below, else to the right
@@ -40,19 +40,21 @@ struct SpanShape {
 };
 void TraceSpan(LogoPoint span, SpanShape& shape);
 
-// The logo's texels that are not transparent, row by row, as runs of columns: row v has them
-// from bounds[v][0] up to bounds[v][1], from bounds[v][2] up to bounds[v][3], and so on.
-struct OpaqueRuns {
+// The logo read row by row: row v's texels side by side (the logo itself keeps a column's
+// together), and its opaque texels as runs of columns, from bounds[v][0] up to bounds[v][1],
+// from bounds[v][2] up to bounds[v][3], and so on.
+struct LogoRows {
+  uint8_t texels[LogoSize][LogoSize];
   uint8_t boundCount[LogoSize];
   uint8_t bounds[LogoSize][LogoSize + 1];
 };
-void FindOpaqueRuns(OpaqueRuns& runs);
+void ReadLogoRows(LogoRows& rows);
 
 void DrawRotatedLogo();
 // One line of the logo from a point of the edge walk, in the traced shape of the frame's span,
-// clipped to the frame; only the logo's opaque runs are visited.
+// clipped to the frame; only the row's opaque runs are visited.
 void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
-                      const OpaqueRuns& runs);
+                      const LogoRows& rows);
 void StepLogoMotion();
 void StepLogoAngle();
 

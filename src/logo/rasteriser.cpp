@@ -90,8 +90,8 @@ void TraceSpan(LogoPoint span, SpanShape& shape) {
   shape.xMajor = Abs16(span.x) > Abs16(span.y);
   shape.length = shape.xMajor ? Abs16(span.x) : Abs16(span.y);
   StepAlong(span, [&](int i, int dx, int dy) {
-    shape.pixels[i] = {dy * ScreenWidth + dx, TexCoord(shape.length, i) * LogoSize,
-                       static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+    shape.pixels[i] = {dy * ScreenWidth + dx, TexCoord(shape.length, i), static_cast<int16_t>(dx),
+                       static_cast<int16_t>(dy)};
   });
   // The columns never fall along a line, so each column's pixels follow those of the columns
   // before it.
@@ -121,7 +121,9 @@ uint64_t ZeroBytes(uint64_t bytes) {
 
 }  // namespace
 
-void FindOpaqueRuns(OpaqueRuns& runs) {
+void ReadLogoRows(LogoRows& rows) {
+  for (int u = 0; u < LogoSize; ++u)
+    for (int v = 0; v < LogoSize; ++v) rows.texels[v][u] = logoImage[u * LogoSize + v];
   // A column holds the logo's rows one after the other, so eight rows are looked at in one
   // word: 18 words a column, the last one starting at row 135 with its first row left to the
   // word before.
@@ -130,7 +132,7 @@ void FindOpaqueRuns(OpaqueRuns& runs) {
   constexpr uint64_t AllZero = 0x8080808080808080ull;
   uint64_t before[Words];  // the zero bytes of the column before; all are zero before the first
   std::fill(std::begin(before), std::end(before), AllZero);
-  std::fill(std::begin(runs.boundCount), std::end(runs.boundCount), uint8_t{0});
+  std::fill(std::begin(rows.boundCount), std::end(rows.boundCount), uint8_t{0});
   for (int u = 0; u <= LogoSize; ++u) {
     const uint8_t* const column = logoImage.data() + u * LogoSize;
     for (int word = 0; word < Words; ++word) {
@@ -142,7 +144,7 @@ void FindOpaqueRuns(OpaqueRuns& runs) {
       if (last) changed &= ~uint64_t{0} << (8 * (8 * word - LastWordRow));
       for (; changed != 0; changed &= changed - 1) {
         const int row = firstRow + std::countr_zero(changed) / 8;
-        runs.bounds[row][runs.boundCount[row]++] = static_cast<uint8_t>(u);
+        rows.bounds[row][rows.boundCount[row]++] = static_cast<uint8_t>(u);
       }
     }
   }
@@ -158,7 +160,7 @@ void DrawOpaqueRun(const SpanShape::Pixel* first, const SpanShape::Pixel* end, p
   uint8_t* const work = workFrame;
   const uint8_t* const background = backgroundFrame;
   for (const SpanShape::Pixel* pixel = first; pixel != end; ++pixel) {
-    const uint8_t colour = texels[pixel->texelColumn];
+    const uint8_t colour = texels[pixel->column];
     const ptrdiff_t at = start + pixel->offset;
     work[at] = colour;
     const uint8_t below = work[at + FillStep];
@@ -169,16 +171,16 @@ void DrawOpaqueRun(const SpanShape::Pixel* first, const SpanShape::Pixel* end, p
 }  // namespace
 
 void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
-                      const OpaqueRuns& runs) {
+                      const LogoRows& rows) {
   const int fillX = shape.xMajor ? 0 : 1;
   const int fillY = shape.xMajor ? 1 : 0;
-  const uint8_t* const texels = logoImage.data() + logoRow;
+  const uint8_t* const texels = rows.texels[logoRow];
   const auto at = [&](int i, int& x, int& y) {
     x = static_cast<int16_t>(startX + shape.pixels[i].dx);
     y = static_cast<int16_t>(startY + shape.pixels[i].dy);
   };
   const auto clipped = [&](int i) {
-    const uint8_t colour = texels[shape.pixels[i].texelColumn];
+    const uint8_t colour = texels[shape.pixels[i].column];
     if (colour == 0) return;
     int x, y;
     at(i, x, y);
@@ -199,8 +201,8 @@ void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const Spa
   while (end > begin && !whole(end - 1)) --end;
 
   const ptrdiff_t start = startY * ScreenWidth + startX;
-  const uint8_t* const bounds = runs.bounds[logoRow];
-  for (int run = 0; run + 1 < runs.boundCount[logoRow]; run += 2) {
+  const uint8_t* const bounds = rows.bounds[logoRow];
+  for (int run = 0; run + 1 < rows.boundCount[logoRow]; run += 2) {
     const int first = std::max<int>(begin, shape.firstPixel[bounds[run]]);
     const int stop = std::min<int>(end, shape.firstPixel[bounds[run + 1]]);
     if (first >= stop) continue;
@@ -215,23 +217,22 @@ void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const Spa
 
 namespace {
 
-// The opaque runs of the logo and the logo they were found in. The logo is loaded once and then
-// only read, so they are found again only when it differs from that one: a comparison costs
-// far less than the search.
-struct RunsOfLogo {
-  bool found = false;
+// The logo read row by row, and the logo it was read from. The logo is loaded once and then
+// only read, so it is read again only when it differs from that one: a comparison costs far less.
+struct RowsOfLogo {
+  bool read = false;
   LogoImage logo;
-  OpaqueRuns runs;
+  LogoRows rows;
 };
-RunsOfLogo runsOfLogo;
+RowsOfLogo rowsOfLogo;
 
-const OpaqueRuns& CurrentOpaqueRuns() {
-  if (!runsOfLogo.found || runsOfLogo.logo != logoImage) {
-    runsOfLogo.logo = logoImage;
-    FindOpaqueRuns(runsOfLogo.runs);
-    runsOfLogo.found = true;
+const LogoRows& CurrentLogoRows() {
+  if (!rowsOfLogo.read || rowsOfLogo.logo != logoImage) {
+    rowsOfLogo.logo = logoImage;
+    ReadLogoRows(rowsOfLogo.rows);
+    rowsOfLogo.read = true;
   }
-  return runsOfLogo.runs;
+  return rowsOfLogo.rows;
 }
 
 }  // namespace
@@ -241,10 +242,10 @@ void DrawRotatedLogo() {
       ComputeLogoGeometry(introState.angle, introState.centerX, introState.centerY);
   SpanShape shape;
   TraceSpan(g.span, shape);
-  const OpaqueRuns& runs = CurrentOpaqueRuns();
+  const LogoRows& rows = CurrentLogoRows();
   StepAlong(g.edge, [&](int k, int dx, int dy) {
     DrawTexturedSpan(static_cast<int16_t>(g.first.x + dx), static_cast<int16_t>(g.first.y + dy),
-                     TexCoord(g.length, k), shape, runs);
+                     TexCoord(g.length, k), shape, rows);
   });
 }
 
