@@ -83,16 +83,15 @@ void MapColumns(const uint8_t* widths) {
   }
 }
 
-// Calls copyLine(source row, screen line) for every window row, then repeats the line below
-// for a row of height 2 (into the spare line 200 for a last row that begins on line 199).
+// Calls copyLine(source row, screen line, whether twice) for every window row: a row of height
+// 2 is written to the line below as well, as it is made (into the spare line 200 for a last row
+// that begins on line 199).
 template <typename CopyLine>
 void ForEachWindowRow(const uint8_t* widths, CopyLine copyLine) {
   uint8_t* screen = platform::vga().ScreenMemory();
   const uint8_t* source = workFrame + ZoomOffsetTable[introState.zoomLevel];
   for (int line = 0, row = 0; line < ScreenHeight; ++row, source += ScreenWidth) {
-    uint8_t* dest = screen + line * ScreenWidth;
-    copyLine(source, dest);
-    if (widths[row] == 2) std::memcpy(dest + ScreenWidth, dest, ScreenWidth);
+    copyLine(source, screen + line * ScreenWidth, widths[row] == 2);
     line += widths[row];
   }
 }
@@ -100,8 +99,9 @@ void ForEachWindowRow(const uint8_t* widths, CopyLine copyLine) {
 void ZoomBlitGathered() {
   const uint8_t* widths = &ZoomWidthTable[introState.zoomLevel * ScreenWidth];
   MapColumns(widths);
-  ForEachWindowRow(widths, [](const uint8_t* source, uint8_t* dest) {
+  ForEachWindowRow(widths, [](const uint8_t* source, uint8_t* dest, bool twice) {
     for (int x = 0; x < ScreenWidth; ++x) dest[x] = source[columnSource[x]];
+    if (twice) std::memcpy(dest + ScreenWidth, dest, ScreenWidth);
   });
 }
 
@@ -114,14 +114,17 @@ constexpr int ChunkCount = ScreenWidth / 16;
 uint16_t chunkSource[ChunkCount];
 alignas(16) uint8_t chunkShuffle[ScreenWidth];
 
+template <bool Twice>
 __attribute__((target("ssse3"))) void ShuffleLine(const uint8_t* source, uint8_t* dest) {
   for (int chunk = 0; chunk < ChunkCount; ++chunk) {
     const __m128i pixels =
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + chunkSource[chunk]));
     const __m128i shuffle =
         _mm_load_si128(reinterpret_cast<const __m128i*>(chunkShuffle + chunk * 16));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + chunk * 16),
-                     _mm_shuffle_epi8(pixels, shuffle));
+    const __m128i line = _mm_shuffle_epi8(pixels, shuffle);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + chunk * 16), line);
+    if constexpr (Twice)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + ScreenWidth + chunk * 16), line);
   }
 }
 
@@ -135,7 +138,13 @@ void ZoomBlitShuffled() {
     for (int i = 0; i < 16; ++i)
       chunkShuffle[chunk * 16 + i] = static_cast<uint8_t>(columnSource[chunk * 16 + i] - first);
   }
-  ForEachWindowRow(widths, ShuffleLine);
+  ForEachWindowRow(widths, [](const uint8_t* source, uint8_t* dest, bool twice) {
+    if (twice) {
+      ShuffleLine<true>(source, dest);
+    } else {
+      ShuffleLine<false>(source, dest);
+    }
+  });
 }
 #endif
 
