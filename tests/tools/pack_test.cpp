@@ -411,9 +411,9 @@ TEST(Pack, UnpackRefusesAFileWithoutTheWholeBlock) {
   EXPECT_FALSE(std::filesystem::exists(dir / "out/logo.png"));
 }
 
-// Unpacking reads the block and its largest tune trailer, nothing after them, and never from what
-// is not a regular file.
-TEST(Pack, UnpackReadsOnlyWhatItNeedsOfARegularFile) {
+// Unpacking reads the block and its largest tune trailer, nothing after them, packing reads no
+// more of a tune than the largest module, and neither reads from what is not a regular file.
+TEST(Pack, ReadsOnlyWhatItNeedsOfARegularFile) {
   TempDir dir;
   {
     // A sparse file of 5 GiB: read whole, it took half a minute and 8 GB of memory.
@@ -435,12 +435,26 @@ TEST(Pack, UnpackReadsOnlyWhatItNeedsOfARegularFile) {
       {dir / "fifo", "a FIFO with no writer, which would wait for ever"},
       {dir / "folder", "a directory"},
   };
+  WriteBytes(dir / "logo.png", GoodLogo());
+  WriteBytes(dir / "bg.png", GoodPicture());
   for (const Case& c : refused) {
-    const Outcome outcome = Pack({"--unpack", c.path, dir / "out"});
-    EXPECT_EQ(outcome.status, 2) << c.message;
-    EXPECT_EQ(outcome.err, "kelvaro-pack: " + c.path + ": not a regular file\n") << c.message;
+    const Outcome unpacked = Pack({"--unpack", c.path, dir / "out"});
+    EXPECT_EQ(unpacked.status, 2) << "--unpack " << c.message;
+    EXPECT_EQ(unpacked.err, "kelvaro-pack: " + c.path + ": not a regular file\n") << c.message;
+    const Outcome packed =
+        Pack({dir / "logo.png", dir / "bg.png", "--music", c.path, "-o", dir / "out.exe"});
+    EXPECT_EQ(packed.status, 2) << "--music " << c.message;
+    EXPECT_EQ(packed.err, "kelvaro-pack: " + c.path + ": not a regular file\n") << c.message;
   }
+  // A tune is never read past the largest module.
+  const Outcome huge =
+      Pack({dir / "logo.png", dir / "bg.png", "--music", dir / "huge.exe", "-o", dir / "out.exe"});
+  EXPECT_EQ(huge.status, 2);
+  EXPECT_EQ(huge.err, "kelvaro-pack: " + (dir / "huge.exe") +
+                          ": too long for an HSC-Tracker module: 5368709120 bytes, where it has "
+                          "59187 at the most\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out.exe"));
 }
 
 TEST(PackProgram, ExitStatusAndMessagesAsAUserSeesThem) {

@@ -314,22 +314,12 @@ void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   }
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& path) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) FailWithErrno(path, "cannot open", errno);
-  std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-  if (std::ferror(file.get())) FailWithErrno(path, "cannot read", errno);
-  return bytes;
-}
+namespace {
 
-std::vector<uint8_t> ReadDataFile(const std::string& path) {
-  // Without waiting: a FIFO opens at once and is refused below like every file that is not
-  // regular (a device like /dev/zero would never end, a FIFO could wait for ever).
+// The first `limit` bytes of a regular file (fewer if it is shorter), never more, and the file's
+// size. Opened without waiting: a FIFO opens at once and is refused like every file that is not
+// regular (a device like /dev/zero would never end, a FIFO could wait for ever).
+std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t limit, uintmax_t& fileBytes) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) FailWithErrno(path, "cannot open", errno);
   struct Closer {
@@ -339,8 +329,8 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
   struct stat info {};
   if (fstat(fd, &info) != 0) FailWithErrno(path, "cannot read", errno);
   if (!S_ISREG(info.st_mode)) throw PackError(path + ": not a regular file");
-  // Only the block and the largest tune trailer: what follows is never looked at.
-  std::vector<uint8_t> bytes(DataFileReadBytes);
+  fileBytes = static_cast<uintmax_t>(info.st_size);
+  std::vector<uint8_t> bytes(limit);
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = read(fd, bytes.data() + done, bytes.size() - done);
@@ -353,13 +343,31 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
   return bytes;
 }
 
+}  // namespace
+
+std::vector<uint8_t> ReadTuneFile(const std::string& path) {
+  uintmax_t fileBytes = 0;
+  std::vector<uint8_t> bytes = ReadRegularFile(path, TuneModuleMaxBytes, fileBytes);
+  if (fileBytes > TuneModuleMaxBytes) {
+    throw PackError(path + ": too long for an HSC-Tracker module: " + std::to_string(fileBytes) +
+                    " bytes, where it has " + std::to_string(TuneModuleMaxBytes) + " at the most");
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ReadDataFile(const std::string& path) {
+  // Only the block and the largest tune trailer: what follows is never looked at.
+  uintmax_t fileBytes = 0;
+  return ReadRegularFile(path, DataFileReadBytes, fileBytes);
+}
+
 namespace {
 
 int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& musicPath,
          const std::string& output, std::ostream& out) {
   std::vector<uint8_t> tune;
   if (!musicPath.empty()) {
-    tune = ReadWholeFile(musicPath);
+    tune = ReadTuneFile(musicPath);
     // As the player will read it, before anything is written.
     if (const std::string problem = platform::CheckHscModule(tune); !problem.empty()) {
       throw PackError(musicPath + ": " + problem);

@@ -50,12 +50,14 @@ std::vector<uint8_t> EncodePicturePng(const Assets& assets);
 // Writes a temporary file beside `path` and renames it into place, so that a failure never
 // leaves a partly written file under that name; throws PackError naming `path`.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadWholeFile(const std::string& path);
 // The most a data file holds that is read: the block and the largest tune trailer after it.
 constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerHeaderBytes + TuneModuleMaxBytes;
 // The first DataFileReadBytes of a regular file (fewer if it is shorter), never more; throws
 // PackError naming `path` for a file that cannot be read or is not a regular file.
 std::vector<uint8_t> ReadDataFile(const std::string& path);
+// A tune's module of a regular file; throws PackError naming `path` for one that cannot be read,
+// is not a regular file or is longer than any HSC-Tracker module, without reading past that.
+std::vector<uint8_t> ReadTuneFile(const std::string& path);
 
 // The command line: "LOGO.png BACKGROUND.png -o OUT" or "--unpack DATAFILE DIR". Returns the
 // exit status: 0, or 2 after one message on `err`.
