@@ -8,6 +8,8 @@
 #   terminal  no display (nor XDG_RUNTIME_DIR); Ctrl-C then Escape typed on the terminal,
 #             standard output a file: exit 0, the credits as two plain lines, no other text, and
 #             a line typed during the closing is left for the shell
+#   asked-file  --terminal with standard output a file, where the terminal cannot draw: the
+#             window opens after all, Escape to it gives exit 0 and the credits as two lines
 #   screenshot  F12 in the animation, twice, then Escape: two 320x200 PNGs numbered in turn in
 #             the pictures folder, each a screen the intro shows (the recorder's frames hold
 #             it, pixel for pixel), and the run goes on to its credits
@@ -76,8 +78,9 @@ if [ "$scenario" != terminal ] && [ "$scenario" != closed-stdout ] && [[ $scenar
   export DISPLAY=$display
 fi
 
-output=""
-[ "$scenario" = terminal ] && output=" >'$work/stdout'"
+output="" args=""
+[ "$scenario" = terminal ] || [ "$scenario" = asked-file ] && output=" >'$work/stdout'"
+[ "$scenario" = asked-file ] && args=" --terminal"
 if [ "$scenario" = screenshot ]; then
   mkdir "$work/pictures"
   display_env="$display_env XDG_PICTURES_DIR=$work/pictures"
@@ -92,7 +95,7 @@ after=""
 [ "$scenario" = terminal ] &&
   after="stty -icanon min 0 time 20; dd bs=256 count=1 status=none >'$work/typed'; stty icanon;"
 pane="cd '$work/run'; ulimit -c 0; stty -g >'$work/stty.before';
-  sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"'$output;
+  sh -c 'echo \$\$ >\"$work/pid\"; exec $display_env TERM=xterm-256color $colour_env \"$kelvaro\"$args'$output;
   echo \$? >'$work/status'; stty -g >'$work/stty.after'; $after printf PROMPT; sleep 600"
 if [[ $scenario = *suspend ]]; then
   # A shell with job control, which leaves the terminal's settings as the job leaves them; the
@@ -128,7 +131,9 @@ state() { ps -o stat= -p "$pid" | cut -c1; }
 raw() { stty -F "$tty" -a | grep -q -- '-icanon'; }
 
 case $scenario in
-  escape) "$poke" kelvaro key Escape >/dev/null || fail "no window to send Escape to" ;;
+  escape | asked-file)
+    "$poke" kelvaro key Escape >/dev/null || fail "no window to send Escape to"
+    ;;
   close) "$poke" kelvaro close >/dev/null || fail "no window to close" ;;
   term | hup | quit | abrt | segv | bus | fpe)
     "$poke" kelvaro key Shift_L >/dev/null || fail "no window appeared"
@@ -210,7 +215,9 @@ case $scenario in
 esac
 
 limit=900
-case $scenario in escape | terminal | screenshot | symbols | *suspend) ;; *) limit=50 ;; esac
+case $scenario in escape | asked-file | terminal | screenshot | symbols | *suspend) ;;
+  *) limit=50 ;;
+esac
 wait_for_file "$work/status" $limit || fail "the program did not end in $((limit / 10)) s"
 status=$(cat "$work/status")
 wait_for_file "$work/stty.after" 50 || fail "the pane's shell did not go on"
@@ -289,6 +296,11 @@ case $scenario in
   suspend | symbols-suspend)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
     grep -qF "$line1" <<<"$plain" || fail "no credits after the resumed run"
+    ;;
+  asked-file)
+    [ "$status" = 0 ] || fail "exit status $status, not 0"
+    cmp -s <(printf '%s\n%s\n' "$line1" "$line2") "$work/stdout" ||
+      fail "standard output is $(od -c "$work/stdout" | head -5), not the two credit lines"
     ;;
   terminal)
     [ "$status" = 0 ] || fail "exit status $status, not 0"
