@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -43,6 +44,15 @@ bool IsShown(Display* display, Window window) {
          attributes.map_state == IsViewable;
 }
 
+// Milliseconds, as an X server stamps its events. A press and its release stamped alike
+// (CurrentTime is 0 for both) read to SDL as an auto-repeat when a second press of the same key
+// is queued behind the release: the second press then comes as a repeat.
+Time NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<Time>(now.tv_sec * 1000 + now.tv_nsec / 1'000'000);
+}
+
 void SendKey(Display* display, Window window, KeySym keysym) {
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XKeyEvent key{};
@@ -50,13 +60,14 @@ void SendKey(Display* display, Window window, KeySym keysym) {
   key.window = window;
   key.root = DefaultRootWindow(display);
   key.subwindow = None;
-  key.time = CurrentTime;
+  key.time = NowMs();
   key.same_screen = True;
   key.keycode = XKeysymToKeycode(display, keysym);
   key.type = KeyPress;
   XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
   XFlush(display);
   usleep(50'000);
+  key.time = NowMs();
   key.type = KeyRelease;
   XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent*>(&key));
 }
