@@ -1,6 +1,5 @@
 // kelvaro-record run as a user or a script runs it.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "record_fixture.h"
+#include "support/png_rgb.h"
 
 namespace kelvaro {
 
@@ -17,6 +17,7 @@ namespace {
 
 using record_testing::ReadBytes;
 using record_testing::ScratchDir;
+using testing_support::ReadPngRgb;
 
 using Outcome = testing_support::ProgramOutcome;
 
@@ -152,18 +153,6 @@ std::vector<uint8_t> DecodeTail(const std::string& path, double fromEnd, const S
   return ReadBytes(out);
 }
 
-std::vector<uint8_t> ReadRgbPng(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  return pixels;
-}
-
 struct VideoCase {
   const char* name;
   const char* video;
@@ -210,7 +199,7 @@ TEST_P(RecordVideo, HasItsCodecsFrameRateLengthAndTheCreditsAtTheEnd) {
     last = std::max(last, entry.path().string());
   }
   int textWidth = 0, textHeight = 0;
-  const std::vector<uint8_t> text = ReadRgbPng(last, &textWidth, &textHeight);
+  const std::vector<uint8_t> text = ReadPngRgb(last, &textWidth, &textHeight);
   ASSERT_EQ(textWidth, 720);
   ASSERT_EQ(textHeight, 400);
   const std::vector<uint8_t> tail = DecodeTail(dir / c.name, 0.2, dir);

@@ -1,6 +1,5 @@
 // The recorder run in-process on a synthetic data file.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "platform/vga_text/text_raster.h"
 #include "record_fixture.h"
 #include "state.h"
+#include "support/png_rgb.h"
 #include "text_render.h"
 
 namespace kelvaro {
@@ -22,6 +22,7 @@ namespace {
 using record_testing::ReadBytes;
 using record_testing::RecordIn;
 using record_testing::ScratchDir;
+using testing_support::ReadPngRgb;
 
 // The screen of every loop frame, from the intro run directly on the virtual machine.
 std::vector<std::vector<uint8_t>> ReferenceFrames(const std::vector<uint8_t>& dataFile,
@@ -141,18 +142,6 @@ TEST(Recorder, FramesFolderHoldsTheChosenLoopFramesAndThePalette) {
   const std::vector<uint8_t> palette(dir.DataFile().begin() + PaletteOffset,
                                      dir.DataFile().begin() + PaletteOffset + PaletteBytes);
   EXPECT_EQ(ReadBytes(dir / "raw/palette.raw"), palette);
-}
-
-std::vector<uint8_t> ReadPngRgb(const std::string& path, int* width, int* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = static_cast<int>(image.width);
-  *height = static_cast<int>(image.height);
-  return pixels;
 }
 
 TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {

@@ -3,7 +3,6 @@
 #include "platform/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <mutex>
@@ -11,12 +10,14 @@
 #include <vector>
 
 #include "platform/sdl/sdl_frame.h"
+#include "support/png_rgb.h"
 #include "support/scratch.h"
 
 namespace {
 
 using namespace kelvaro;
 using namespace kelvaro::platform::sdl;
+using testing_support::ReadPngRgb;
 
 // A graphics screen of every index, and a colour table with a pixel mask, as during a fade.
 pc::Vga GraphicsScreen() {
@@ -62,18 +63,6 @@ TEST(Screenshot, TextModeIsTheTextScreenAt720x400) {
             (std::vector<uint8_t>{255, 255, 85}));
 }
 
-std::vector<uint8_t> ReadRgb(const std::string& path, uint32_t* width, uint32_t* height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  *width = image.width;
-  *height = image.height;
-  return pixels;
-}
-
 TEST(Screenshot, WriterNumbersItsFilesOnAfterTheHighestInThePicturesFolder) {
   testing_support::TempDir pictures;
   testing_support::WriteBytes(pictures / "kelvaro-0041.png", {1});
@@ -99,10 +88,10 @@ TEST(Screenshot, WriterNumbersItsFilesOnAfterTheHighestInThePicturesFolder) {
   EXPECT_EQ(lines,
             (std::vector<std::string>{"kelvaro: screenshot " + (pictures / "kelvaro-0042.png"),
                                       "kelvaro: screenshot " + (pictures / "kelvaro-0043.png")}));
-  uint32_t width = 0, height = 0;
-  const std::vector<uint8_t> rgb = ReadRgb(pictures / "kelvaro-0043.png", &width, &height);
-  ASSERT_EQ(width, 320u);
-  ASSERT_EQ(height, 200u);
+  int width = 0, height = 0;
+  const std::vector<uint8_t> rgb = ReadPngRgb(pictures / "kelvaro-0043.png", &width, &height);
+  ASSERT_EQ(width, 320);
+  ASSERT_EQ(height, 200);
   const auto shown = DisplayColours(vga.Dac());
   size_t wrong = 0;
   for (int i = 0; i < 64000; ++i) {
