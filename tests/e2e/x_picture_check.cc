@@ -15,31 +15,15 @@
 #include <set>
 #include <vector>
 
+#include "x_find_window.h"
+
 namespace {
+
+using e2e::FindByTitle;
 
 constexpr long PaletteOffset = 61344 + 20449;  // after the logo
 constexpr int ToleranceLevels = 12;            // sixel colours are in percent, and quantised
 constexpr int DarkLevels = 40;                 // at or below in every component: not counted
-
-Window FindByTitle(Display* display, Window under, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, under, &name) != 0 && name != nullptr) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return under;
-  }
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      found = FindByTitle(display, children[i], title);
-    }
-    if (children != nullptr) XFree(children);
-  }
-  return found;
-}
 
 int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;

@@ -11,31 +11,15 @@
 #include <ctime>
 #include <string>
 
+#include "x_find_window.h"
+
 namespace {
+
+using e2e::FindByTitle;
 
 // The window may be gone the moment it has read the key; that is not a failure of the sender.
 int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
-}
-
-Window FindByTitle(Display* display, Window under, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, under, &name) != 0 && name != nullptr) {
-    const bool match = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (match) return under;
-  }
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  Window found = 0;
-  if (XQueryTree(display, under, &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      found = FindByTitle(display, children[i], title);
-    }
-    if (children != nullptr) XFree(children);
-  }
-  return found;
 }
 
 bool IsShown(Display* display, Window window) {
