@@ -7,6 +7,7 @@
 # measures SECONDS of animation, then ends the run with Escape to the window.
 # Usage: bench/present-cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 15)
 set -euo pipefail
+. "$(dirname "$0")/../tests/e2e/xvfb.sh"
 build=${1:-build}
 seconds=${2:-15}
 settle_s=4 # window shown -> fade-in (about 1.9 s) and the 500 ms pause are over
@@ -34,16 +35,11 @@ cleanup() {
 trap cleanup EXIT
 cp "$build/kelvaro.exe" "$work/kelvaro.exe"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || {
+start_xvfb "$work" 1280x1024x24 || {
   echo "present-cpu: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
   exit 1
 }
-export DISPLAY=":$(head -1 "$work/display")"
+export DISPLAY=$display
 ticks_per_s=$(getconf CLK_TCK)
 
 # utime + stime of the process in clock ticks: the threads that ended are counted too.

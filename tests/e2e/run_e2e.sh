@@ -33,6 +33,7 @@
 #   suspend   under an interactive shell: Ctrl-Z stops it with the terminal's settings back,
 #             fg makes it raw again, Escape typed on the terminal still ends it: exit 0
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 scenario=$1 kelvaro=$2 poke=$3 build=$4
 
 work=$(mktemp -d /tmp/kelvaro-e2e-XXXXXX)
@@ -67,13 +68,7 @@ display_env="env -u DISPLAY -u WAYLAND_DISPLAY -u NO_COLOR -u XDG_RUNTIME_DIR"
 columns=80 rows=25 colour_env=""
 if [[ $scenario = symbols* ]]; then columns=160 rows=50 colour_env="COLORTERM=truecolor"; fi
 if [ "$scenario" != terminal ] && [ "$scenario" != closed-stdout ] && [[ $scenario != symbols* ]]; then
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  display=":$(head -1 "$work/display")"
+  start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   display_env="env -u WAYLAND_DISPLAY -u NO_COLOR DISPLAY=$display"
   export DISPLAY=$display
 fi

@@ -7,6 +7,7 @@
 # them the data file's palette) and Escape typed into the xterm ends the run with status 0, the
 # normal screen back.
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 kelvaro=$1 poke=$2 check=$3 build=$4
 
 work=$(mktemp -d /tmp/kelvaro-sixel-XXXXXX)
@@ -25,13 +26,8 @@ fail() {
 mkdir "$work/run"
 cp "$build/kelvaro.exe" "$work/run/kelvaro.exe"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=$display
 
 # The window shows nothing of the picture before the program draws it.
 command="cd '$work/run'; sleep 2; script -q -e -f -c 'env KELVARO_TERMINAL=sixels \"$kelvaro\" --terminal' '$work/log'; echo \$? >'$work/status'"
