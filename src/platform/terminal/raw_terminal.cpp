@@ -76,11 +76,15 @@ void RestoreRaw() {
   }
 }
 
-void ReRaiseWithDefault(int signal) {
+void SetDefault(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
+}
+
+void ReRaiseWithDefault(int signal) {
+  SetDefault(signal);
   sigset_t only;
   sigemptyset(&only);
   sigaddset(&only, signal);
@@ -122,13 +126,6 @@ void InstallHandler(int signal, void (*handler)(int)) {
   for (int stop : StopSignals) sigaddset(&action.sa_mask, stop);
   sigaddset(&action.sa_mask, SIGCONT);
   action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, nullptr);
-}
-
-void SetDefault(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
   sigaction(signal, &action, nullptr);
 }
 
