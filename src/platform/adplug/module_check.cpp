@@ -72,7 +72,9 @@ std::string CheckHscModule(std::span<const uint8_t> module) {
     return "pattern " + std::to_string(patterns) + " is cut short: " + std::to_string(size) +
            " bytes, where " + Sizes();
   }
-  if (std::string problem = CheckOrders(module.subspan(128 * 12, 51), patterns); !problem.empty()) {
+  if (std::string problem =
+          CheckOrders(module.subspan(HscOrderListOffset, HscOrderListBytes), patterns);
+      !problem.empty()) {
     return problem;
   }
   SilentOpl opl;

@@ -9,7 +9,9 @@
 
 namespace kelvaro::platform {
 
-constexpr size_t HscHeadBytes = 128 * 12 + 51;  // instruments and order list
+constexpr size_t HscOrderListOffset = 128 * 12;  // after the instruments
+constexpr size_t HscOrderListBytes = 51;
+constexpr size_t HscHeadBytes = HscOrderListOffset + HscOrderListBytes;
 constexpr size_t HscPatternBytes = 64 * 9 * 2;
 constexpr size_t HscMaxPatterns = 50;
 
