@@ -164,24 +164,6 @@ uint8_t CsiScanCode(std::string_view parameters, char final) {
   }
 }
 
-uint8_t Ss3ScanCode(char final) {
-  switch (final) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D':
-    case 'H':
-    case 'F':
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return CsiScanCode({}, final);
-    default:
-      return 0;
-  }
-}
-
 void PushExtended(uint8_t scan, std::vector<uint8_t>& keys) {
   if (scan == 0) return;  // a sequence of a key DOS has no code for
   keys.push_back(0);
@@ -294,7 +276,8 @@ size_t DecodeEscapeSequence(std::string_view s, bool timedOut, std::vector<uint8
       PushExtended(LetterScanCode('o'), keys);  // Alt+O typed on its own
       return 2;
     }
-    PushExtended(Ss3ScanCode(s[2]), keys);
+    // SS3 ends as a CSI sequence without parameters does.
+    PushExtended(CsiScanCode({}, s[2]), keys);
     return 3;
   }
   if (const uint8_t scan = LetterScanCode(next); scan != 0) {
