@@ -199,6 +199,14 @@ TerminalPort DescriptorPort(int given) {
   return port;
 }
 
+std::string LeavePictureSequence(PictureMode picture, bool cutShort) {
+  std::string leave;
+  if (cutShort) leave = CancelSequence;
+  if (picture == PictureMode::Kitty) leave += KittyDeleteImages;
+  leave += LeavePictureScreen;
+  return leave;
+}
+
 TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
     : choice_(choice),
       port_(std::move(port)),
@@ -253,13 +261,9 @@ void TerminalDisplay::Close() {
   newestScreen_.clear();
   // What is left of a frame would only be drawn on the screen being left, and a slow link
   // would hold the intro up for it: it goes, and a sequence it cut short is cancelled.
-  std::string leave;
-  if (writer_.UnwrittenBytes() > 0) leave = CancelSequence;
+  const bool cutShort = writer_.UnwrittenBytes() > 0;
   writer_.Abandon();
-  // kitty keeps images apart from the screen: they are freed, not just left behind.
-  if (choice_.picture == PictureMode::Kitty) leave += KittyDeleteImages;
-  leave += LeavePictureScreen;
-  writer_.Offer(std::move(leave));
+  writer_.Offer(LeavePictureSequence(choice_.picture, cutShort));
   const int64_t deadline = NowMs() + LeaveTimeoutMs;
   for (;;) {
     writer_.Pump();

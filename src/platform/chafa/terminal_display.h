@@ -38,6 +38,10 @@ struct TerminalPort {
 // size from the kernel.
 TerminalPort DescriptorPort(int fd);
 
+// The bytes that give the terminal its normal screen back: a sequence cut short cancelled
+// first, and kitty's images freed, as they are kept apart from the screen.
+std::string LeavePictureSequence(PictureMode picture, bool cutShort);
+
 class TerminalDisplay {
  public:
   TerminalDisplay(TerminalChoice choice, TerminalPort port);

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "pc/vga.h"
@@ -82,10 +81,8 @@ class HostDisplay {
     terminal_->Open();
     // A fatal signal or a stop gives the terminal its normal screen back; a frame cut short is
     // cancelled first, and kitty's images go with the picture.
-    std::string leave(chafa::CancelSequence);
-    if (choice.picture == chafa::PictureMode::Kitty) leave += chafa::KittyDeleteImages;
-    leave += chafa::LeavePictureScreen;
-    RawTerminal::SetScreenBytes(leave, chafa::EnterPictureScreen);
+    RawTerminal::SetScreenBytes(chafa::LeavePictureSequence(choice.picture, true),
+                                chafa::EnterPictureScreen);
     return true;
   }
 
