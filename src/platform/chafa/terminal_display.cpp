@@ -48,34 +48,26 @@ void OnWindowChange(int /*signal*/) {
   resizePending.store(true, std::memory_order_relaxed);
 }
 
-// Asked for a picture mode that the terminal's database entry lacks (KELVARO_TERMINAL), the
-// sequences come from the entry of a terminal that has it.
-const char* const* DonorEnvironment(PictureMode mode) {
+// How chafa draws a picture mode, and where the terminal's database entry lacks the mode
+// (asked for with KELVARO_TERMINAL), the environment of a terminal whose entry has its sequences.
+struct ChafaPicture {
+  ChafaPixelMode pixels = CHAFA_PIXEL_MODE_SYMBOLS;
+  const char* const* donor = nullptr;
+};
+
+ChafaPicture ChafaPictureOf(PictureMode mode) {
   static const char* const sixels[] = {"TERM=mlterm", nullptr};
   static const char* const kitty[] = {"TERM=xterm-kitty", nullptr};
   static const char* const iterm[] = {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app", nullptr};
   switch (mode) {
     case PictureMode::Sixels:
-      return sixels;
+      return {CHAFA_PIXEL_MODE_SIXELS, sixels};
     case PictureMode::Kitty:
-      return kitty;
+      return {CHAFA_PIXEL_MODE_KITTY, kitty};
     case PictureMode::Iterm:
-      return iterm;
+      return {CHAFA_PIXEL_MODE_ITERM2, iterm};
     default:
-      return nullptr;
-  }
-}
-
-ChafaPixelMode ChafaPixels(PictureMode mode) {
-  switch (mode) {
-    case PictureMode::Sixels:
-      return CHAFA_PIXEL_MODE_SIXELS;
-    case PictureMode::Kitty:
-      return CHAFA_PIXEL_MODE_KITTY;
-    case PictureMode::Iterm:
-      return CHAFA_PIXEL_MODE_ITERM2;
-    default:
-      return CHAFA_PIXEL_MODE_SYMBOLS;
+      return {};
   }
 }
 
@@ -103,7 +95,7 @@ constexpr int KeptHeapBytes = 64 << 20;
 constexpr int LeaveTimeoutMs = 500;
 
 bool PixelPicture(PictureMode mode) {
-  return mode == PictureMode::Sixels || mode == PictureMode::Kitty || mode == PictureMode::Iterm;
+  return ChafaPictureOf(mode).pixels != CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
 void AppendMoveTo(int column, int row, std::string& out) {
@@ -224,7 +216,7 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
 #endif
   ChafaTermDb* db = chafa_term_db_get_default();
   chafa_->info.reset(chafa_term_db_detect(db, environ));
-  if (const char* const* donor = DonorEnvironment(choice_.picture)) {
+  if (const char* const* donor = ChafaPictureOf(choice_.picture).donor) {
     const TermInfoPtr source(chafa_term_db_detect(db, const_cast<gchar**>(donor)));
     chafa_term_info_supplement(chafa_->info.get(), source.get());
   }
@@ -311,7 +303,7 @@ bool TerminalDisplay::FollowSize() {
   } else {
     chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
   }
-  chafa_canvas_config_set_pixel_mode(config, ChafaPixels(choice_.picture));
+  chafa_canvas_config_set_pixel_mode(config, ChafaPictureOf(choice_.picture).pixels);
   chafa_canvas_config_set_canvas_mode(config, PixelPicture(choice_.picture)
                                                   ? CHAFA_CANVAS_MODE_TRUECOLOR
                                                   : ChafaColours(choice_.colours));
