@@ -8,6 +8,7 @@
 
 #include "common/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
+#include "platform/sdl/sdl_frame.h"
 #include "platform/vga_text/font_file.h"
 
 namespace kelvaro::platform::sdl {
@@ -41,12 +42,11 @@ ScreenCapture CaptureScreen(const pc::Vga& vga, const pc::TextScreen& text) {
   }
   const uint8_t* screen = vga.ScreenMemory();
   capture.screen.assign(screen, screen + GraphicsWidth * GraphicsHeight);
-  // The colour each index shows: its entry after the pixel mask, as the window draws it.
-  const auto& table = vga.Dac().Table();
+  // The colour each index shows, as the window draws it.
+  const auto colours = DisplayColours(vga.Dac());
   capture.rgb.resize(768);
   for (int i = 0; i < 256; ++i) {
-    const int entry = (i & vga.Dac().PixelMask()) * 3;
-    for (int c = 0; c < 3; ++c) capture.rgb[i * 3 + c] = pc::VgaDac::To8Bit(table[entry + c]);
+    for (int c = 0; c < 3; ++c) capture.rgb[i * 3 + c] = (colours[i] >> (16 - 8 * c)) & 0xFF;
   }
   return capture;
 }
