@@ -12,15 +12,6 @@ void AppendNumber(uint32_t value, std::string& out) {
   out.append(digits, end);
 }
 
-// Cursor position, counted from 0 here and from 1 on the terminal.
-void AppendMoveTo(int column, int row, std::string& out) {
-  out += "\x1b[";
-  AppendNumber(static_cast<uint32_t>(row + 1), out);
-  out += ';';
-  AppendNumber(static_cast<uint32_t>(column + 1), out);
-  out += 'H';
-}
-
 void AppendForward(int cells, std::string& out) {
   out += "\x1b[";
   if (cells > 1) AppendNumber(static_cast<uint32_t>(cells), out);
@@ -97,6 +88,14 @@ bool SymbolEncoder::Looks(const SymbolCell& shown, const SymbolCell& asked,
   };
   return shown.symbol == wanted.symbol && near(&SymbolCell::background) &&
          (wanted.symbol == U' ' || near(&SymbolCell::foreground));
+}
+
+void AppendMoveTo(int column, int row, std::string& out) {
+  out += "\x1b[";
+  AppendNumber(static_cast<uint32_t>(row + 1), out);
+  out += ';';
+  AppendNumber(static_cast<uint32_t>(column + 1), out);
+  out += 'H';
 }
 
 void AppendUtf8(char32_t symbol, std::string& out) {

@@ -98,10 +98,6 @@ bool PixelPicture(PictureMode mode) {
   return ChafaPictureOf(mode).pixels != CHAFA_PIXEL_MODE_SYMBOLS;
 }
 
-void AppendMoveTo(int column, int row, std::string& out) {
-  out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(column + 1) + 'H';
-}
-
 int64_t NowMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
