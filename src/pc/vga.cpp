@@ -6,6 +6,15 @@ VgaDac::VgaDac() {
   LoadDefaultPalette();
 }
 
+std::array<std::array<uint8_t, 3>, 256> VgaDac::ShownColours() const {
+  std::array<std::array<uint8_t, 3>, 256> colours{};
+  for (int i = 0; i < 256; ++i) {
+    const int entry = (i & pixelMask_) * 3;
+    for (int c = 0; c < 3; ++c) colours[i][c] = To8Bit(table_[entry + c]);
+  }
+  return colours;
+}
+
 void VgaDac::Write(uint16_t port, uint8_t value) {
   switch (port) {
     case VgaPort::DacPixelMask:

@@ -33,6 +33,9 @@ class VgaDac {
   static uint8_t To8Bit(uint8_t component6) {
     return static_cast<uint8_t>(((component6 & 0x3F) * 255 + 31) / 63);
   }
+  // The 256 colours as the display shows them: each index through the pixel mask, each
+  // component scaled to 8 bits (red, green, blue).
+  std::array<std::array<uint8_t, 3>, 256> ShownColours() const;
 
  private:
   std::array<uint8_t, 768> table_{};

@@ -3,12 +3,7 @@
 namespace kelvaro::platform::chafa {
 
 void ScreenToRgb(const uint8_t* screenMemory, const pc::VgaDac& dac, RgbScreen& rgb) {
-  std::array<std::array<uint8_t, 3>, 256> colours{};
-  const auto& table = dac.Table();
-  for (int i = 0; i < 256; ++i) {
-    const int entry = (i & dac.PixelMask()) * 3;
-    for (int c = 0; c < 3; ++c) colours[i][c] = pc::VgaDac::To8Bit(table[entry + c]);
-  }
+  const auto colours = dac.ShownColours();
   uint8_t* out = rgb.data();
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i, out += RgbBytesPerPixel) {
     const auto& colour = colours[screenMemory[i]];

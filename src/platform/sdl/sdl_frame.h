@@ -73,12 +73,10 @@ inline int DefaultWindowScale(int usableWidth, int usableHeight) {
 // 8 bits, and every pixel's index passed through the pixel mask.
 inline std::array<uint32_t, 256> DisplayColours(const pc::VgaDac& dac) {
   std::array<uint32_t, 256> colours{};
-  const auto& table = dac.Table();
+  const auto shown = dac.ShownColours();
   for (int i = 0; i < 256; ++i) {
-    const int entry = (i & dac.PixelMask()) * 3;
-    colours[i] = 0xFF000000u | static_cast<uint32_t>(pc::VgaDac::To8Bit(table[entry])) << 16 |
-                 static_cast<uint32_t>(pc::VgaDac::To8Bit(table[entry + 1])) << 8 |
-                 pc::VgaDac::To8Bit(table[entry + 2]);
+    colours[i] = 0xFF000000u | static_cast<uint32_t>(shown[i][0]) << 16 |
+                 static_cast<uint32_t>(shown[i][1]) << 8 | shown[i][2];
   }
   return colours;
 }
