@@ -66,7 +66,7 @@ Size Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8P
   for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
   const auto& table = vga.Dac().Table();
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
-  return {320, 200};
+  return {ScreenWidth, ScreenHeight};
 }
 
 // Both modes fill the same 4:3 frame, as a monitor showed them: nearest pixels, in colour.
