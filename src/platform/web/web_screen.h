@@ -36,12 +36,7 @@ inline void PutRgba(uint8_t* out, const std::array<uint8_t, 3>& rgb) {
 // The first 200 lines of screen memory through the DAC: each index masked by the pixel mask,
 // each 6-bit component scaled to 8 bits. out takes 320 * 200 * 4 bytes.
 inline void RenderGraphics(const pc::Vga& vga, uint8_t* out) {
-  const auto& dac = vga.Dac();
-  std::array<std::array<uint8_t, 3>, 256> colours{};
-  for (int i = 0; i < 256; ++i) {
-    const int entry = (i & dac.PixelMask()) * 3;
-    for (int c = 0; c < 3; ++c) colours[i][c] = pc::VgaDac::To8Bit(dac.Table()[entry + c]);
-  }
+  const auto colours = vga.Dac().ShownColours();
   const uint8_t* screen = vga.ScreenMemory();
   for (int i = 0; i < GraphicsWidth * GraphicsHeight; ++i) PutRgba(out + i * 4, colours[screen[i]]);
 }
