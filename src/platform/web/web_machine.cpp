@@ -234,6 +234,8 @@ class Host {
       pixels_.resize(GraphicsWidth * GraphicsHeight * 4);
       RenderGraphics(vga, pixels_.data());
       kelvaro_host_present(pixels_.data(), GraphicsWidth, GraphicsHeight);
+      // Shown with the picture; else every pump of a wait would present the same frame again.
+      textDirty_ = false;
       return;
     }
     if (!textDirty_) return;
