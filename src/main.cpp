@@ -4,10 +4,10 @@
 
 #include "command_line.h"
 #include "intro/intro.h"
+#include "platform/desktop/desktop_machine.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/process.h"
-#include "platform/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
   // Before anything is opened: the data file must never take the number of standard output.
@@ -22,7 +22,9 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   try {
-    const kelvaro::platform::sdl::RealMachine machine(commandLine.terminal);
+    using kelvaro::platform::desktop::DisplayWish;
+    const kelvaro::platform::desktop::RealMachine machine(
+        commandLine.terminal ? DisplayWish::Terminal : DisplayWish::Window);
     kelvaro::StartIntroProcess();
   } catch (const kelvaro::platform::ProcessExit& exit) {
     // The machine is shut down by now: the unwinding destroyed it on the way here.

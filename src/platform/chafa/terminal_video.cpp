@@ -1,6 +1,14 @@
 #include "platform/chafa/terminal_video.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+
+#include "platform/chafa/terminal_screen.h"
+#include "platform/terminal/raw_terminal.h"
+
+extern char** environ;
 
 namespace kelvaro::platform::chafa {
 
@@ -11,19 +19,42 @@ constexpr int IdleLookMs = 20;
 
 }  // namespace
 
-TerminalVideo::TerminalVideo(TerminalChoice choice, TerminalPort port)
-    : port_(port), display_(choice, std::move(port)) {}
+std::unique_ptr<Display> MakeTerminalDisplay() {
+  TerminalEnvironment environment;
+  environment.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+  environment.term = std::getenv("TERM");
+  environment.forcedMode = std::getenv("KELVARO_TERMINAL");
+  environment.tmux = std::getenv("TMUX");
+  environment.screenSession = std::getenv("STY");
+  environment.capabilities = DetectCapabilities(environ);
+  const TerminalChoice choice = ChooseTerminalMode(environment);
+  if (choice.picture == PictureMode::None) return nullptr;
+  return std::make_unique<TerminalVideo>(choice, DescriptorPort(STDOUT_FILENO));
+}
 
-void TerminalVideo::Open() {
-  if (IsOpen()) return;
+TerminalVideo::TerminalVideo(TerminalChoice choice, TerminalPort port)
+    : picture_(choice.picture), port_(port), display_(choice, std::move(port)) {}
+
+bool TerminalVideo::Open() {
+  if (IsOpen()) return true;
   display_.Open();
   stop_ = false;
   fresh_ = false;
   worker_ = std::thread([this] { Run(); });
+  // A frame cut short is cancelled first, and kitty's images go with the picture.
+  RawTerminal::SetScreenBytes(LeavePictureSequence(picture_, true), EnterPictureScreen);
+  return true;
+}
+
+void TerminalVideo::Resumed() {
+  if (!IsOpen()) return;
+  Close();
+  Open();
 }
 
 void TerminalVideo::Close() {
   if (!IsOpen()) return;
+  RawTerminal::SetScreenBytes({}, {});
   {
     const std::lock_guard lock(mutex_);
     stop_ = true;

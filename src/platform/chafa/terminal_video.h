@@ -4,33 +4,39 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "pc/vga.h"
 #include "platform/chafa/terminal_display.h"
+#include "platform/display.h"
 
 namespace kelvaro::platform::chafa {
 
-class TerminalVideo {
+class TerminalVideo : public Display {
  public:
   TerminalVideo(TerminalChoice choice, TerminalPort port);
-  ~TerminalVideo() { Close(); }
+  ~TerminalVideo() override { Close(); }
   TerminalVideo(const TerminalVideo&) = delete;
   TerminalVideo& operator=(const TerminalVideo&) = delete;
 
   // Graphics mode on the terminal, and the thread that draws it.
-  void Open();
+  bool Open() override;
   // The thread stopped, the normal screen and the cursor back. Safe to call when not open.
-  void Close();
+  void Close() override;
   bool IsOpen() const { return worker_.joinable(); }
   // The newest frame; never waits for the terminal.
-  void Present(const pc::Vga& vga);
+  void Present(const pc::Vga& vga) override;
+  // The terminal showed its normal screen while the process was stopped: the picture's screen
+  // again, and the picture drawn whole, as nothing of it is left.
+  void Resumed() override;
 
  private:
   void Run();
 
+  PictureMode picture_;
   TerminalPort port_;
   TerminalDisplay display_;
   std::thread worker_;
@@ -41,5 +47,10 @@ class TerminalVideo {
   bool fresh_ = false;
   bool stop_ = false;
 };
+
+// The picture in the terminal on standard output, in the mode this process's environment
+// gives (TERM, KELVARO_TERMINAL, tmux, chafa's database); none where it cannot show one.
+// While it is open, a fatal signal or a stop gives the terminal its normal screen back.
+std::unique_ptr<Display> MakeTerminalDisplay();
 
 }  // namespace kelvaro::platform::chafa

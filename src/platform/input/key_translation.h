@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace kelvaro::platform {
 
 // USB HID keyboard usage IDs; SDL's scancodes have the same values.
@@ -60,15 +62,6 @@ uint8_t LetterScanCode(char letter);
 
 // The code page 437 byte for a Unicode character, or -1 when the code page has none.
 int Cp437FromUnicode(char32_t character);
-
-// A key press in the window.
-struct WindowKey {
-  uint16_t scancode = 0;         // HID usage of the physical key
-  char32_t layoutCharacter = 0;  // what the user's layout prints on the key unshifted, or 0
-  bool ctrl = false;
-  bool alt = false;       // left Alt
-  bool rightAlt = false;  // AltGr on many layouts, where it types characters: Enter only
-};
 
 struct WindowKeyResult {
   std::vector<uint8_t> bytes;

@@ -27,6 +27,13 @@ inline void QuietSdlLog() {
   SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 }
 
+// Before SDL starts any part of itself: its log quiet, and no signal handlers of its own (it
+// would turn SIGINT and SIGTERM into a quit event).
+inline void PrepareSdl() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  QuietSdlLog();
+}
+
 // Standard error on /dev/null while it lives (unless debugging), for the start-up of back ends
 // that print straight to it.
 class QuietStandardError {

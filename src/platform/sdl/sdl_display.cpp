@@ -4,9 +4,21 @@
 
 #include <string_view>
 
+#include "platform/input/key_translation.h"
+#include "platform/sdl/quiet_libraries.h"
+#include "platform/sdl/window_display.h"
+#include "platform/sdl/x_connection.h"
+
 namespace kelvaro::platform::sdl {
 
 namespace {
+
+static_assert(SDL_SCANCODE_A == HidKey::A && SDL_SCANCODE_Z == HidKey::Z);
+static_assert(SDL_SCANCODE_RETURN == HidKey::Enter && SDL_SCANCODE_ESCAPE == HidKey::Escape);
+static_assert(SDL_SCANCODE_F1 == HidKey::F1 && SDL_SCANCODE_F12 == HidKey::F12);
+static_assert(SDL_SCANCODE_INSERT == HidKey::Insert && SDL_SCANCODE_UP == HidKey::Up);
+static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter && SDL_SCANCODE_PAUSE == HidKey::Pause);
+static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == HidKey::RightGui);
 
 // Made hidden and shown once its renderer is settled, so that no one sees a window go away.
 SDL_Window* NewWindow(int scale) {
@@ -40,10 +52,38 @@ int SoftwareRendererIndex() {
   return -1;
 }
 
+// With no display SDL falls back to drivers whose windows nobody sees.
+bool OnAScreen() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) != "offscreen" &&
+         std::string_view(driver) != "dummy";
+}
+
 }  // namespace
+
+std::unique_ptr<Display> MakeWindowDisplay() {
+  return std::make_unique<SdlDisplay>();
+}
 
 bool SdlDisplay::Open() {
   if (IsOpen()) return true;
+  PrepareSdl();
+  WatchXConnection();  // before and after: see there
+  {
+    // What the video back ends say while the window opens (libwayland without
+    // XDG_RUNTIME_DIR) stays off the terminal.
+    const QuietStandardError quiet;
+    if (!OpenWindow()) return false;
+  }
+  if (OnAScreen()) {
+    WatchXConnection();
+    return true;
+  }
+  Close();
+  return false;
+}
+
+bool SdlDisplay::OpenWindow() {
   // The software renderer draws into the window's own framebuffer. Unless told not to, SDL shows
   // that framebuffer through an OpenGL texture: a second copy and draw of every frame.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -103,8 +143,40 @@ void SdlDisplay::Present(const pc::Vga& vga) {
   Show(vga, false);
 }
 
-void SdlDisplay::Repaint(const pc::Vga& vga) {
-  Show(vga, true);
+void SdlDisplay::Pump(const pc::Vga& vga, DisplayEvents& events) {
+  if (!screen_) return;
+  SDL_Event event;
+  bool exposed = false;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.Closed();
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) events.Closed();
+        exposed = exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        break;
+      case SDL_KEYDOWN: {
+        WindowKey key;
+        key.scancode = static_cast<uint16_t>(event.key.keysym.scancode);
+        const SDL_Keycode sym = event.key.keysym.sym;
+        key.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<char32_t>(sym);
+        key.ctrl = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        key.alt = (event.key.keysym.mod & KMOD_LALT) != 0;
+        key.rightAlt = (event.key.keysym.mod & KMOD_RALT) != 0;
+        events.KeyDown(key, event.key.repeat != 0);
+        break;
+      }
+      case SDL_TEXTINPUT:
+        events.TextTyped(event.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  // The window's contents were lost: the picture is drawn again even if unchanged.
+  if (exposed) Show(vga, true);
 }
 
 void SdlDisplay::Show(const pc::Vga& vga, bool always) {

@@ -8,24 +8,27 @@
 #include <optional>
 
 #include "pc/vga.h"
+#include "platform/display.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
 
 namespace kelvaro::platform::sdl {
 
-class SdlDisplay {
+class SdlDisplay : public Display {
  public:
-  // Starts SDL's video and opens the window; false, with nothing left open, when it cannot.
-  bool Open();
+  ~SdlDisplay() override { Close(); }
+  // Starts SDL's video and opens the window; false, with nothing left open, when it cannot or
+  // when its window would be on no screen (SDL's offscreen and dummy drivers).
+  bool Open() override;
   // Closes the window and stops SDL's video.
-  void Close() { screen_.reset(); }
+  void Close() override { screen_.reset(); }
   bool IsOpen() const { return screen_.has_value(); }
   // Shows the first 200 lines of screen memory through the DAC. A picture and colours that
   // were shown already, in a window of the same size, are neither converted nor drawn again.
-  void Present(const pc::Vga& vga);
-  // The same, but drawn even when unchanged: the window's contents were lost.
-  void Repaint(const pc::Vga& vga);
-  void ToggleFullscreen();
+  void Present(const pc::Vga& vga) override;
+  void ToggleFullscreen() override;
+  // The window's keys and closing; a window that lost its contents is drawn again.
+  void Pump(const pc::Vga& vga, DisplayEvents& events) override;
 
  private:
   struct DestroyWindow {
@@ -62,6 +65,7 @@ class SdlDisplay {
     ShownPicture shown;
   };
 
+  bool OpenWindow();
   void Show(const pc::Vga& vga, bool always);
   bool EnsurePicture(Screen& screen, PictureSize size, bool linear);
 

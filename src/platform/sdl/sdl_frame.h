@@ -1,5 +1,5 @@
 // What the window shows and when, without SDL: the 4:3 picture's place in the drawable, the
-// size it is scaled to, the default window size, the colours of the DAC and the frame slots.
+// size it is scaled to, the default window size and the colours of the DAC.
 #pragma once
 
 #include <algorithm>
@@ -80,36 +80,5 @@ inline std::array<uint32_t, 256> DisplayColours(const pc::VgaDac& dac) {
   }
   return colours;
 }
-
-// One frame per refresh of the VGA's 70 Hz mode: 25.175 MHz / (800 x 449) lines.
-class FramePacer {
- public:
-  static constexpr int64_t PixelClockHz = 25'175'000;
-  static constexpr int64_t PixelsPerFrame = 800 * 449;
-
-  // The time at which the frame that asks at nowNs may be shown: the next slot of the grid,
-  // or now when that slot has passed already (a slow frame restarts the grid; no catching up).
-  int64_t NextSlot(int64_t nowNs) {
-    if (started_) {
-      ++slots_;
-      const int64_t slot = anchorNs_ + SlotOffsetNs(slots_);
-      if (slot >= nowNs) return slot;
-    }
-    started_ = true;
-    anchorNs_ = nowNs;
-    slots_ = 0;
-    return nowNs;
-  }
-  static int64_t SlotOffsetNs(int64_t slots) {
-    __extension__ using Wide = __int128;
-    return static_cast<int64_t>(static_cast<Wide>(slots) * PixelsPerFrame * 1'000'000'000 /
-                                PixelClockHz);
-  }
-
- private:
-  bool started_ = false;
-  int64_t anchorNs_ = 0;
-  int64_t slots_ = 0;
-};
 
 }  // namespace kelvaro::platform::sdl

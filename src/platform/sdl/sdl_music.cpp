@@ -94,6 +94,7 @@ class DevicePlayer : public MusicPlayer {
 std::unique_ptr<MusicPlayer> OpenMusicPlayer() {
   // No audio device: the intro runs the same, silent, and says nothing about it (audio back
   // ends, ALSA above all, print their complaints on standard error).
+  PrepareSdl();
   const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentPlayer>();
   auto player = std::make_unique<DevicePlayer>();

@@ -5,26 +5,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "pc/text_screen.h"
 #include "pc/vga.h"
-#include "platform/input/key_translation.h"
+#include "platform/host/frame_pacer.h"
+#include "platform/host/key_queue.h"
 #include "platform/machine.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/posix_files.h"
-#include "platform/sdl/sdl_frame.h"
 #include "platform/vga_text/text_raster.h"
+#include "platform/web/web_display.h"
 #include "platform/web/web_screen.h"
 
-// The page's side, in page.js: the timeline clock, the canvas, the audio worklet, the keys.
+// The page's side, in page.js: the timeline clock, the audio worklet, the keys.
 // clang-format off
 EM_JS(double, kelvaro_host_now_ms, (), { return Module.kelvaroHost.nowMs(); });
-EM_JS(void, kelvaro_host_present, (const uint8_t* rgba, int width, int height), {
-  Module.kelvaroHost.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
 EM_JS(void, kelvaro_host_music, (int command, const uint8_t* module, int size, int polling, int chaining), {
   Module.kelvaroHost.music(command, command === 0 ? HEAPU8.slice(module, module + size) : null,
                            polling !== 0, chaining !== 0);
@@ -40,7 +37,6 @@ EM_JS(int, kelvaro_host_next_key, (int* fields, char* text, int capacity), {
   HEAP32[(fields >> 2) + 5] = key.repeat ? 1 : 0;
   return stringToUTF8(key.text, text, capacity);
 });
-EM_JS(void, kelvaro_host_toggle_fullscreen, (), { Module.kelvaroHost.toggleFullscreen(); });
 EM_JS(void, kelvaro_host_finished, (int status, const char* text), {
   Module.kelvaroHost.finished(status, UTF8ToString(text));
 });
@@ -153,17 +149,15 @@ class Host {
     WaitUntil(static_cast<double>(pacer_.NextSlot(NowNs())) / 1e6);
     Present();
     Pump();
-    return !keys_.empty();
+    return !keys_.Empty();
   }
 
   uint8_t ReadKey() {
-    while (keys_.empty()) {
+    while (keys_.Empty()) {
       Pump();
-      if (keys_.empty()) emscripten_sleep(static_cast<unsigned>(PumpIntervalMs));
+      if (keys_.Empty()) emscripten_sleep(static_cast<unsigned>(PumpIntervalMs));
     }
-    const uint8_t key = keys_.front();
-    keys_.pop_front();
-    return key;
+    return keys_.Pop();
   }
 
   void Delay(uint32_t milliseconds) {
@@ -215,25 +209,15 @@ class Host {
       key.ctrl = fields[2] != 0;
       key.alt = fields[3] != 0;
       key.rightAlt = fields[4] != 0;
-      const WindowKeyResult result = TranslateWindowKey(key);
-      if (result.toggleFullscreen) {
-        if (fields[5] == 0) kelvaro_host_toggle_fullscreen();
-        continue;
-      }
-      keys_.insert(keys_.end(), result.bytes.begin(), result.bytes.end());
-      // The text a press types follows its key, unless the press has spoken already.
-      if (!result.dropsText && length > 0) {
-        const auto typed = TranslateTextInput(std::string_view(text, static_cast<size_t>(length)));
-        keys_.insert(keys_.end(), typed.begin(), typed.end());
-      }
+      if (keys_.Press(key, fields[5] != 0)) display_.ToggleFullscreen();
+      // The text a press types comes with its key.
+      if (length > 0) keys_.Type(std::string_view(text, static_cast<size_t>(length)));
     }
   }
 
   void Present(bool force = false) {
     if (vga.Mode() == pc::VideoMode::Graphics320x200x256) {
-      pixels_.resize(GraphicsWidth * GraphicsHeight * 4);
-      RenderGraphics(vga, pixels_.data());
-      kelvaro_host_present(pixels_.data(), GraphicsWidth, GraphicsHeight);
+      display_.Present(vga);
       // Shown with the picture; else every pump of a wait would present the same frame again.
       textDirty_ = false;
       return;
@@ -245,12 +229,13 @@ class Host {
     textDirty_ = false;
     pixels_.resize(TextRasterWidth * TextRasterHeight * 4);
     RenderText(ConsoleCharacterSet(), console.Screen(), pixels_.data());
-    kelvaro_host_present(pixels_.data(), TextRasterWidth, TextRasterHeight);
+    PresentOnCanvas(pixels_.data(), TextRasterWidth, TextRasterHeight);
   }
 
-  std::deque<uint8_t> keys_;
+  KeyQueue keys_;
+  WebDisplay display_;
   std::vector<uint8_t> pixels_;
-  sdl::FramePacer pacer_;
+  FramePacer pacer_;
   double timeline_ = -1e300;
   double lastTextPresentMs_ = -1e300;
   bool textDirty_ = true;

@@ -1,21 +1,23 @@
-// The real machine: the SDL2 window as the VGA, keys from the window and the terminal, the
-// terminal as the text console, the host's clock, memory, files and process, the music player.
+// The real machine: the display (a window, or the terminal's picture), keys from it and the
+// terminal, the terminal as the text console, the host's clock, memory, files and process,
+// the music player on the audio device.
 #pragma once
 
 #include <memory>
 
-namespace kelvaro::platform::sdl {
+#include "platform/desktop/display_choice.h"
+
+namespace kelvaro::platform::desktop {
 
 class Host;
 
 // Builds the machine and attaches it for as long as it lives. Every way out of the run (the
 // intro's exit, a failure exit, window close, SIGTERM, SIGHUP) throws ProcessExit, and the
 // unwinding destroys this: the destructor is the one shutdown, which stops the music, closes
-// the window and gives the terminal its settings and attributes back.
+// the display and gives the terminal its settings and attributes back.
 class RealMachine {
  public:
-  // preferTerminal (--terminal): the picture in the terminal even where a window could open.
-  explicit RealMachine(bool preferTerminal = false);
+  explicit RealMachine(DisplayWish wish = DisplayWish::Window);
   ~RealMachine();
   RealMachine(const RealMachine&) = delete;
   RealMachine& operator=(const RealMachine&) = delete;
@@ -24,4 +26,4 @@ class RealMachine {
   std::unique_ptr<Host> host_;
 };
 
-}  // namespace kelvaro::platform::sdl
+}  // namespace kelvaro::platform::desktop

@@ -1,6 +1,5 @@
-#include "platform/sdl/sdl_machine.h"
+#include "platform/desktop/desktop_machine.h"
 
-#include <SDL.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -8,34 +7,28 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <memory>
 #include <vector>
 
+#include "platform/host/frame_pacer.h"
+#include "platform/host/key_queue.h"
 #include "platform/input/key_translation.h"
 #include "platform/machine.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
 #include "platform/posix/host_process.h"
-#include "platform/sdl/host_display.h"
-#include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/screenshot.h"
-#include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/sdl_music.h"
-#include "platform/sdl/x_connection.h"
 #include "platform/terminal/raw_terminal.h"
 #include "platform/terminal/terminal_console.h"
 
-namespace kelvaro::platform::sdl {
+namespace kelvaro::platform::desktop {
 
 namespace {
 
-static_assert(SDL_SCANCODE_A == HidKey::A && SDL_SCANCODE_Z == HidKey::Z);
-static_assert(SDL_SCANCODE_RETURN == HidKey::Enter && SDL_SCANCODE_ESCAPE == HidKey::Escape);
-static_assert(SDL_SCANCODE_F1 == HidKey::F1 && SDL_SCANCODE_F12 == HidKey::F12);
-static_assert(SDL_SCANCODE_INSERT == HidKey::Insert && SDL_SCANCODE_UP == HidKey::Up);
-static_assert(SDL_SCANCODE_KP_ENTER == HidKey::KeypadEnter && SDL_SCANCODE_PAUSE == HidKey::Pause);
-static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == HidKey::RightGui);
+// The window's screenshot keys (HID usages): the window keeps them for itself.
+constexpr uint16_t PrintScreenKey = 0x46;
+static_assert(HidKey::F12 == 0x45);
 
 // Input is looked at this often while a wait runs, so that a close ends it at once (a signal
 // cuts the sleep short anyway); longer than a frame, so a frame's wait is a single sleep.
@@ -105,16 +98,16 @@ class RealClock : public Clock {
 
 }  // namespace
 
-class Host {
+class Host : DisplayEvents {
  public:
-  explicit Host(bool preferTerminal)
+  explicit Host(DisplayWish wish)
       : console(ChooseTerminalOutput(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
                                      std::getenv("NO_COLOR")),
                 WriteStandardOutput),
         vga(*this),
         keyboard(*this),
         clock(*this),
-        display(preferTerminal) {}
+        wish_(wish) {}
 
   void Start() {
     struct sigaction action {};
@@ -127,7 +120,7 @@ class Host {
     // A reader that goes away must not end the process past the clean-up.
     signal(SIGPIPE, SIG_IGN);
     terminal.Enter(STDIN_FILENO, console.ResetBytes());
-    music = OpenMusicPlayer();
+    music = sdl::OpenMusicPlayer();
   }
 
   Machine AsMachine() {
@@ -136,16 +129,10 @@ class Host {
 
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
-      // With neither window nor terminal the intro runs on, unseen; what the video back ends
-      // say while the window opens (libwayland without XDG_RUNTIME_DIR) stays off the terminal.
-      WatchXConnection();  // before and after: see there
-      {
-        const QuietStandardError quiet;
-        display.Open();
-      }
-      if (display.IsOpen()) WatchXConnection();
+      // With no display at all the intro runs on, unseen.
+      if (!display_) display_ = OpenDisplay(wish_);
     } else {
-      display.Close();
+      CloseDisplay();
       if (mode == pc::VideoMode::Text80x25) console.TextModeSet();
     }
   }
@@ -154,11 +141,11 @@ class Host {
   void Pump() {
     if (const int signal = pendingSignal.load(std::memory_order_relaxed))
       process.Exit(128 + signal);
-    if (display.IsOpen()) PumpWindow();
+    if (display_) display_->Pump(vga, *this);
     if (terminal.TakeResumed()) {
       // The shell wrote on the terminal while we were stopped.
       console.Repaint();
-      display.Resumed();
+      if (display_) display_->Resumed();
     }
     // Once the loop has read its Escape, what is typed is left for the shell, as DOS left it.
     if (terminal.Active() && !loopOver) {
@@ -166,31 +153,30 @@ class Host {
       decoder.Feed(terminal.ReadAvailable(), now);
       std::vector<uint8_t> typed;
       decoder.Decode(now, typed);
-      keys.insert(keys.end(), typed.begin(), typed.end());
+      keys.Push(typed);
     }
   }
 
   bool KeyPressed() {
     SleepUntilPumping(pacer.NextSlot(NowNs()));
-    display.Present(vga);
+    Present();
     Pump();
-    return !keys.empty();
+    return !keys.Empty();
   }
 
   uint8_t ReadKey() {
-    while (keys.empty()) {
+    while (keys.Empty()) {
       Pump();
-      if (keys.empty()) SleepUntil(NowNs() + PumpIntervalNs);
+      if (keys.Empty()) SleepUntil(NowNs() + PumpIntervalNs);
     }
-    const uint8_t key = keys.front();
-    keys.pop_front();
+    const uint8_t key = keys.Pop();
     if (key == 27) loopOver = true;  // the only key that ends the loop; nothing is read after it
     return key;
   }
 
   void Delay(uint32_t milliseconds) {
     const int64_t deadline = NowNs() + static_cast<int64_t>(milliseconds) * 1'000'000;
-    display.Present(vga);
+    Present();
     SleepUntilPumping(deadline);
   }
 
@@ -200,8 +186,7 @@ class Host {
       music->Stop();
       music.reset();
     }
-    display.Close();
-    SDL_Quit();
+    CloseDisplay();
     console.Finish();
     terminal.Restore();
   }
@@ -216,58 +201,27 @@ class Host {
     }
   }
 
-  void PumpWindow() {
-    SDL_Event event;
-    bool exposed = false;
-    while (SDL_PollEvent(&event)) {
-      switch (event.type) {
-        case SDL_QUIT:
-          process.Exit(0);
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) process.Exit(0);
-          exposed = exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
-          break;
-        case SDL_KEYDOWN:
-          OnKeyDown(event.key);
-          break;
-        case SDL_TEXTINPUT:
-          if (textAllowed) {
-            const auto bytes = TranslateTextInput(event.text.text);
-            keys.insert(keys.end(), bytes.begin(), bytes.end());
-          }
-          break;
-        default:
-          break;
-      }
-    }
-    if (exposed) display.Repaint(vga);
+  void Present() {
+    if (display_) display_->Present(vga);
   }
 
-  void OnKeyDown(const SDL_KeyboardEvent& event) {
-    const SDL_Scancode code = event.keysym.scancode;
-    if (code == SDL_SCANCODE_F12 || code == SDL_SCANCODE_PRINTSCREEN) {
-      // The window's own key: the intro never reads it.
-      textAllowed = false;
-      if (event.repeat == 0) screenshots.Take(CaptureScreen(vga, console.Screen()));
-      return;
-    }
-    WindowKey key;
-    key.scancode = static_cast<uint16_t>(event.keysym.scancode);
-    const SDL_Keycode sym = event.keysym.sym;
-    key.layoutCharacter = (sym & SDLK_SCANCODE_MASK) != 0 ? 0 : static_cast<char32_t>(sym);
-    key.ctrl = (event.keysym.mod & KMOD_CTRL) != 0;
-    key.alt = (event.keysym.mod & KMOD_LALT) != 0;
-    key.rightAlt = (event.keysym.mod & KMOD_RALT) != 0;
-    const WindowKeyResult result = TranslateWindowKey(key);
-    // The text input of a press follows its key event; a press that has spoken drops it.
-    textAllowed = !result.dropsText;
-    if (result.toggleFullscreen) {
-      if (event.repeat == 0) display.ToggleFullscreen();
-      return;
-    }
-    keys.insert(keys.end(), result.bytes.begin(), result.bytes.end());
+  void CloseDisplay() {
+    if (!display_) return;
+    display_->Close();
+    display_.reset();
   }
+
+  void KeyDown(const WindowKey& key, bool repeat) override {
+    if (key.scancode == HidKey::F12 || key.scancode == PrintScreenKey) {
+      // The window's own key: the intro never reads it.
+      keys.Swallow();
+      if (!repeat) screenshots.Take(sdl::CaptureScreen(vga, console.Screen()));
+      return;
+    }
+    if (keys.Press(key, repeat) && display_) display_->ToggleFullscreen();
+  }
+  void TextTyped(std::string_view utf8) override { keys.Type(utf8); }
+  void Closed() override { process.Exit(0); }
 
  public:
   TerminalConsole console;
@@ -280,14 +234,14 @@ class Host {
   std::unique_ptr<MusicPlayer> music;
 
  private:
-  HostDisplay display;
+  DisplayWish wish_;
+  std::unique_ptr<Display> display_;
   RawTerminal terminal;
   TerminalKeyDecoder decoder;
-  std::deque<uint8_t> keys;
-  bool textAllowed = true;
+  KeyQueue keys;
   bool loopOver = false;
   FramePacer pacer;
-  ScreenshotWriter screenshots{
+  sdl::ScreenshotWriter screenshots{
       [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
 };
 
@@ -308,11 +262,8 @@ void RealClock::Delay(uint32_t milliseconds) {
 
 }  // namespace
 
-RealMachine::RealMachine(bool preferTerminal) {
-  // SDL would otherwise turn SIGINT and SIGTERM into a quit event of its own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  QuietSdlLog();
-  host_ = std::make_unique<Host>(preferTerminal);
+RealMachine::RealMachine(DisplayWish wish) {
+  host_ = std::make_unique<Host>(wish);
   host_->Start();
   AttachMachine(host_->AsMachine());
 }
@@ -322,4 +273,4 @@ RealMachine::~RealMachine() {
   host_->Shutdown();
 }
 
-}  // namespace kelvaro::platform::sdl
+}  // namespace kelvaro::platform::desktop
