@@ -15,7 +15,7 @@ namespace {
 using kelvaro::platform::sdl::PictureScaler;
 using kelvaro::platform::sdl::ShownPicture;
 
-constexpr int ScreenBytes = 320 * 200;
+constexpr int ScreenBytes = kelvaro::pc::Vga::ScreenBytes;
 
 void PresentArguments(benchmark::internal::Benchmark* b) {
   b->Args({960, 720});    // the default window: 3x across, nearest down
@@ -29,7 +29,7 @@ void BM_Present(benchmark::State& state) {
   const int height = static_cast<int>(state.range(1));
   std::vector<uint8_t> screens(2 * ScreenBytes);
   for (int i = 0; i < ScreenBytes; ++i) {
-    screens[i] = static_cast<uint8_t>(i * 7 + i / 320);
+    screens[i] = static_cast<uint8_t>(i * 7 + i / kelvaro::pc::Vga::ScreenWidth);
     screens[ScreenBytes + i] = static_cast<uint8_t>(screens[i] + 1);
   }
   kelvaro::pc::VgaDac dac;

@@ -48,8 +48,12 @@ class VgaDac {
 // Shared by both backends; they override the hooks to show or record what happens.
 class Vga {
  public:
-  // 64000 bytes of screen plus one spare line that takes the zoom's writes to line 200.
-  static constexpr int ScreenMemoryBytes = 320 * 201;
+  // The graphics mode's screen: one byte a pixel, row by row.
+  static constexpr int ScreenWidth = 320;
+  static constexpr int ScreenHeight = 200;
+  static constexpr int ScreenBytes = ScreenWidth * ScreenHeight;
+  // The screen plus one spare line below it, which takes the zoom's writes past the last line.
+  static constexpr int ScreenMemoryBytes = ScreenBytes + ScreenWidth;
 
   virtual ~Vga() = default;
   uint8_t* ScreenMemory() { return screen_.data(); }

@@ -20,7 +20,6 @@
 #include "platform/vga_text/font_file.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
-#include "state.h"
 #include "text_render.h"
 #include "video_encoder.h"
 #include "video_format.h"
@@ -32,8 +31,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t ScreenBytes = FrameBytes;
-constexpr size_t LargestScreenBytes = TextFrameWidth * TextFrameHeight;
+constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
+constexpr size_t LargestScreenBytes = platform::TextRasterWidth * platform::TextRasterHeight;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
@@ -53,20 +52,20 @@ struct Size {
   int width, height;
 };
 
-// The screen as the display shows it: in the graphics mode, 320x200 indices through the pixel
-// mask and colours scaled to 8 bits; in text mode, the text screen at 720x400.
+// The screen as the display shows it: in the graphics mode, the screen's indices through the
+// pixel mask and colours scaled to 8 bits; in text mode, the text screen's raster.
 Size Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
   auto& vga = vm.vga();
   if (vga.Mode() != pc::VideoMode::Graphics320x200x256) {
     RenderTextScreen(vm.text(), indices.data(), colours);
-    return {TextFrameWidth, TextFrameHeight};
+    return {platform::TextRasterWidth, platform::TextRasterHeight};
   }
   const uint8_t mask = vga.Dac().PixelMask();
   const uint8_t* screen = vga.ScreenMemory();
   for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
   const auto& table = vga.Dac().Table();
   for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
-  return {ScreenWidth, ScreenHeight};
+  return {pc::Vga::ScreenWidth, pc::Vga::ScreenHeight};
 }
 
 // Both modes fill the same 4:3 frame, as a monitor showed them: nearest pixels, in colour.

@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "pc/text_screen.h"
+#include "platform/vga_text/text_raster.h"
 #include "png_file.h"
 
 namespace kelvaro::record {
 
-constexpr int TextFrameWidth = 720, TextFrameHeight = 400;
-
-// Draws every cell into TextFrameWidth x TextFrameHeight indices; colours gets the 16 colours
+// Draws every cell into TextRasterWidth x TextRasterHeight indices; colours gets the 16 colours
 // of the text mode, the rest black. Throws std::runtime_error when the font cannot be read.
 void RenderTextScreen(const pc::TextScreen& screen, uint8_t* indices, Rgb8Palette& colours);
 

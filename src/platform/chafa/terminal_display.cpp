@@ -264,7 +264,7 @@ void TerminalDisplay::Close() {
 }
 
 void TerminalDisplay::Present(const uint8_t* screenMemory, const pc::VgaDac& dac) {
-  newestScreen_.assign(screenMemory, screenMemory + ScreenWidth * ScreenHeight);
+  newestScreen_.assign(screenMemory, screenMemory + pc::Vga::ScreenBytes);
   newestDac_ = dac;
   newestWaiting_ = true;
   Service();
@@ -294,7 +294,8 @@ bool TerminalDisplay::FollowSize() {
   ChafaCanvasConfig* config = chafa_->config.get();
   chafa_canvas_config_set_geometry(config, place_.columns, place_.rows);
   if (choice_.picture == PictureMode::Kitty || choice_.picture == PictureMode::Iterm) {
-    const CellPixels cell = StretchedPictureCellPx(place_, ScreenWidth, ScreenHeight);
+    const CellPixels cell =
+        StretchedPictureCellPx(place_, pc::Vga::ScreenWidth, pc::Vga::ScreenHeight);
     chafa_canvas_config_set_cell_geometry(config, cell.width, cell.height);
   } else {
     chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
@@ -325,7 +326,7 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
   std::string out;
   if (size_.columns <= 0) FollowSize();
   if (!chafa_->canvas) return out;
-  constexpr size_t ScreenBytes = ScreenWidth * ScreenHeight;
+  constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
   if (lastScreen_.size() == ScreenBytes && dac.Table() == lastTable_ &&
       dac.PixelMask() == lastPixelMask_ &&
       std::memcmp(lastScreen_.data(), screenMemory, ScreenBytes) == 0) {
@@ -337,8 +338,8 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
 
   ScreenToRgb(screenMemory, dac, rgb_);
   ChafaCanvas* canvas = chafa_->canvas.get();
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), ScreenWidth, ScreenHeight,
-                               RgbRowBytes);
+  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), pc::Vga::ScreenWidth,
+                               pc::Vga::ScreenHeight, RgbRowBytes);
   if (PixelPicture(choice_.picture)) {
     // Each kitty picture is a new image; the ones before go, data and all, or they would pile
     // up in the terminal's memory.

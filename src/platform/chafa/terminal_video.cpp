@@ -68,7 +68,7 @@ void TerminalVideo::Present(const pc::Vga& vga) {
   if (!IsOpen()) return;
   {
     const std::lock_guard lock(mutex_);
-    latest_.assign(vga.ScreenMemory(), vga.ScreenMemory() + ScreenWidth * ScreenHeight);
+    latest_.assign(vga.ScreenMemory(), vga.ScreenMemory() + pc::Vga::ScreenBytes);
     latestDac_ = vga.Dac();
     fresh_ = true;
   }

@@ -15,8 +15,6 @@ namespace kelvaro::platform::sdl {
 
 namespace {
 
-constexpr uint32_t GraphicsWidth = 320, GraphicsHeight = 200;
-
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code error;
@@ -41,7 +39,7 @@ ScreenCapture CaptureScreen(const pc::Vga& vga, const pc::TextScreen& text) {
     return capture;
   }
   const uint8_t* screen = vga.ScreenMemory();
-  capture.screen.assign(screen, screen + GraphicsWidth * GraphicsHeight);
+  capture.screen.assign(screen, screen + pc::Vga::ScreenBytes);
   // The colour each index shows, as the window draws it.
   const auto colours = DisplayColours(vga.Dac());
   capture.rgb.resize(768);
@@ -54,8 +52,8 @@ ScreenCapture CaptureScreen(const pc::Vga& vga, const pc::TextScreen& text) {
 ScreenPicture DrawCapture(const ScreenCapture& capture) {
   ScreenPicture picture;
   if (capture.graphics) {
-    picture.width = GraphicsWidth;
-    picture.height = GraphicsHeight;
+    picture.width = pc::Vga::ScreenWidth;
+    picture.height = pc::Vga::ScreenHeight;
     picture.indices = capture.screen;
     picture.rgb = capture.rgb;
     return picture;

@@ -21,7 +21,7 @@ namespace kelvaro::platform::sdl {
 // text screen, which is drawn at 720x400 in the VGA font when the picture is made.
 struct ScreenCapture {
   bool graphics = true;
-  std::vector<uint8_t> screen;  // 320x200 indices, as the pixels hold them
+  std::vector<uint8_t> screen;  // the screen's indices, as the pixels hold them
   std::vector<uint8_t> rgb;     // 256 colours at 8 bits a component, through the pixel mask
   pc::TextScreen text;
 };

@@ -22,8 +22,8 @@ static_assert(SDL_SCANCODE_LCTRL == HidKey::LeftCtrl && SDL_SCANCODE_RGUI == Hid
 
 // Made hidden and shown once its renderer is settled, so that no one sees a window go away.
 SDL_Window* NewWindow(int scale) {
-  return SDL_CreateWindow("kelvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * scale,
-                          240 * scale,
+  return SDL_CreateWindow("kelvaro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          WindowUnitWidth * scale, WindowUnitHeight * scale,
                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 }
 
@@ -116,7 +116,7 @@ bool SdlDisplay::OpenWindow() {
       SDL_GetWindowPixelFormat(screen.window.get()) == SDL_PIXELFORMAT_RGB888) {
     screen.pixelFormat = SDL_PIXELFORMAT_RGB888;
   }
-  SDL_SetWindowMinimumSize(screen.window.get(), PictureWidth, 240);
+  SDL_SetWindowMinimumSize(screen.window.get(), WindowUnitWidth, WindowUnitHeight);
   SDL_ShowWindow(screen.window.get());
   SDL_StartTextInput();
   return true;

@@ -1,4 +1,4 @@
-// The window that stands for the VGA monitor in the 320x200 mode.
+// The window that stands for the VGA monitor in the graphics mode.
 #pragma once
 
 #include <SDL.h>
@@ -23,8 +23,9 @@ class SdlDisplay : public Display {
   // Closes the window and stops SDL's video.
   void Close() override { screen_.reset(); }
   bool IsOpen() const { return screen_.has_value(); }
-  // Shows the first 200 lines of screen memory through the DAC. A picture and colours that
-  // were shown already, in a window of the same size, are neither converted nor drawn again.
+  // Shows the screen (display memory without its spare line) through the DAC. A picture and
+  // colours that were shown already, in a window of the same size, are neither converted nor drawn
+  // again.
   void Present(const pc::Vga& vga) override;
   void ToggleFullscreen() override;
   // The window's keys and closing; a window that lost its contents is drawn again.

@@ -11,8 +11,9 @@
 
 namespace kelvaro::platform::sdl {
 
-constexpr int PictureWidth = 320;
-constexpr int PictureHeight = 200;
+// The window's smallest size and the unit of its default size: the screen's width at 4:3.
+constexpr int WindowUnitWidth = pc::Vga::ScreenWidth;
+constexpr int WindowUnitHeight = pc::Vga::ScreenWidth * 3 / 4;
 
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;
@@ -39,16 +40,16 @@ inline Rect PictureRect(int width, int height) {
 
 // The size our nearest-neighbour scaler makes the picture for its rectangle. A software renderer
 // gets the whole rectangle, so it only copies; an accelerated one gets the largest whole multiple
-// of 320x200 that fits (never below 1x) and scales the rest of the way with linear filtering,
-// which keeps the pixels' edges sharp.
+// of the screen's size that fits (never below 1x) and scales the rest of the way with linear
+// filtering, which keeps the pixels' edges sharp.
 struct PictureSize {
   int w = 0, h = 0;
   bool operator==(const PictureSize&) const = default;
 };
 inline PictureSize ScaledPictureSize(const Rect& picture, bool softwareRenderer) {
   if (softwareRenderer) return {std::max(1, picture.w), std::max(1, picture.h)};
-  return {PictureWidth * std::max(1, picture.w / PictureWidth),
-          PictureHeight * std::max(1, picture.h / PictureHeight)};
+  constexpr int width = pc::Vga::ScreenWidth, height = pc::Vga::ScreenHeight;
+  return {width * std::max(1, picture.w / width), height * std::max(1, picture.h / height)};
 }
 
 // Whether an OpenGL renderer string names a rasteriser that runs on the processor (Mesa's, as
@@ -61,11 +62,11 @@ inline bool IsSoftwareRasteriser(std::string_view glRenderer) {
   return false;
 }
 
-// The default window: the largest whole multiple of 320x240 that leaves a tenth of the usable
-// desktop free in each direction; never smaller than 320x240.
+// The default window: the largest whole multiple of the window's unit that leaves a tenth of the
+// usable desktop free in each direction; never smaller than the unit.
 inline int DefaultWindowScale(int usableWidth, int usableHeight) {
-  const int byWidth = usableWidth * 9 / 10 / 320;
-  const int byHeight = usableHeight * 9 / 10 / 240;
+  const int byWidth = usableWidth * 9 / 10 / WindowUnitWidth;
+  const int byHeight = usableHeight * 9 / 10 / WindowUnitHeight;
   return std::max(1, std::min(byWidth, byHeight));
 }
 

@@ -20,9 +20,9 @@ void PresentOnCanvas(const uint8_t* rgba, int width, int height) {
 }
 
 void WebDisplay::Present(const pc::Vga& vga) {
-  pixels_.resize(GraphicsWidth * GraphicsHeight * 4);
+  pixels_.resize(pc::Vga::ScreenBytes * 4);
   RenderGraphics(vga, pixels_.data());
-  PresentOnCanvas(pixels_.data(), GraphicsWidth, GraphicsHeight);
+  PresentOnCanvas(pixels_.data(), pc::Vga::ScreenWidth, pc::Vga::ScreenHeight);
 }
 
 void WebDisplay::ToggleFullscreen() {

@@ -1,4 +1,4 @@
-// What the page's canvas shows, without the browser: the 320x200 picture through the DAC and
+// What the page's canvas shows, without the browser: the graphics screen through the DAC and
 // the text screen as the VGA draws it, both as RGBA bytes, and the page's copy of the text.
 #pragma once
 
@@ -13,9 +13,6 @@
 #include "platform/vga_text/text_raster.h"
 
 namespace kelvaro::platform::web {
-
-constexpr int GraphicsWidth = 320;
-constexpr int GraphicsHeight = 200;
 
 // The desktop's console font (VgaFontPath), its PSF bytes as the web build read them.
 extern const std::vector<uint8_t> ConsoleFontFile;
@@ -33,12 +30,12 @@ inline void PutRgba(uint8_t* out, const std::array<uint8_t, 3>& rgb) {
   out[3] = 0xFF;
 }
 
-// The first 200 lines of screen memory through the DAC: each index masked by the pixel mask,
-// each 6-bit component scaled to 8 bits. out takes 320 * 200 * 4 bytes.
+// The screen (display memory without its spare line) through the DAC: each index masked by the
+// pixel mask, each 6-bit component scaled to 8 bits. out takes pc::Vga::ScreenBytes * 4 bytes.
 inline void RenderGraphics(const pc::Vga& vga, uint8_t* out) {
   const auto colours = vga.Dac().ShownColours();
   const uint8_t* screen = vga.ScreenMemory();
-  for (int i = 0; i < GraphicsWidth * GraphicsHeight; ++i) PutRgba(out + i * 4, colours[screen[i]]);
+  for (int i = 0; i < pc::Vga::ScreenBytes; ++i) PutRgba(out + i * 4, colours[screen[i]]);
 }
 
 // The text screen in the VGA's 9x16 cells and the text mode's colours. out takes
