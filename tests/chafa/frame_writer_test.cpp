@@ -39,22 +39,18 @@ struct SlowTerminal {
   }
 };
 
-TEST(FrameWriter, ASlowTerminalGetsTheNewestFrameNotABacklog) {
+TEST(FrameWriter, BytesSentWhileAFrameIsOnItsWayFollowItsEnd) {
   SlowTerminal terminal;
   FrameWriter writer(terminal.Port());
   terminal.callsLeft = 1;
-  writer.Offer("AAAAAAAA");
+  writer.Send("AAAAAAAA");
   EXPECT_EQ(terminal.received, "AAAA") << "the first frame begins at once";
   EXPECT_FALSE(writer.Idle());
-  writer.Offer("BBBB");
-  writer.Offer("CCCC");
-  writer.Offer("DDDD");
+  writer.Send("BB");
   terminal.callsLeft = 100;
   writer.Pump();
-  EXPECT_EQ(terminal.received, "AAAAAAAADDDD") << "the frame begun ends; then only the newest";
+  EXPECT_EQ(terminal.received, "AAAAAAAABB") << "the frame begun ends; then the next";
   EXPECT_TRUE(writer.Idle());
-  EXPECT_EQ(writer.FramesBegun(), 2u);
-  EXPECT_EQ(writer.FramesReplaced(), 2u);
 }
 
 TEST(FrameWriter, WritesWhatTheTerminalTakesAndWaitsForTheRest) {
@@ -62,7 +58,7 @@ TEST(FrameWriter, WritesWhatTheTerminalTakesAndWaitsForTheRest) {
   FrameWriter writer(terminal.Port());
   terminal.callsLeft = 2;
   terminal.interruptions = 1;  // a signal during a write: tried again
-  writer.Offer("0123456789");
+  writer.Send("0123456789");
   EXPECT_EQ(terminal.received, "01234567");
   EXPECT_EQ(writer.UnwrittenBytes(), 2u);
   writer.Pump();
@@ -77,33 +73,26 @@ TEST(FrameWriter, ATerminalThatWentAwayGetsNothingMore) {
   SlowTerminal terminal;
   FrameWriter writer(terminal.Port());
   terminal.failWith = EPIPE;
-  writer.Offer("AAAA");
+  writer.Send("AAAA");
   EXPECT_TRUE(writer.Broken());
   EXPECT_TRUE(writer.Idle());
   terminal.failWith = 0;
   terminal.callsLeft = 10;
-  writer.Offer("BBBB");
+  writer.Send("BBBB");
   writer.Pump();
   EXPECT_EQ(terminal.received, "");
 }
 
-TEST(FrameWriter, AbandonAndDropWaiting) {
+TEST(FrameWriter, AbandonGivesUpWhatIsNotWrittenYet) {
   SlowTerminal terminal;
   FrameWriter writer(terminal.Port());
+  terminal.received = "AAAAAAAA";
   terminal.callsLeft = 1;
-  writer.Offer("AAAAAAAA");
-  writer.Offer("BBBB");
-  writer.DropWaiting();
-  terminal.callsLeft = 10;
-  writer.Pump();
-  EXPECT_EQ(terminal.received, "AAAAAAAA") << "the frame begun still ends; the waiting one is gone";
-
-  terminal.callsLeft = 1;
-  writer.Offer("CCCCCCCC");
+  writer.Send("CCCCCCCC");
   writer.Abandon();
   EXPECT_TRUE(writer.Idle());
   terminal.callsLeft = 10;
-  writer.Offer("DD");
+  writer.Send("DD");
   EXPECT_EQ(terminal.received, "AAAAAAAACCCCDD");
 }
 

@@ -74,6 +74,22 @@ struct SolidScreen {
   }
 };
 
+// The screen drawn as the drawing thread hands it over: a buffer of its own, swapped.
+void DrawScreen(TerminalDisplay& display, const SolidScreen& screen) {
+  std::vector<uint8_t> frame = screen.memory;
+  display.Draw(frame, screen.dac);
+}
+
+// A VGA in graphics mode showing a solid screen, for the slot.
+struct SolidVga : pc::Vga {
+  explicit SolidVga(const SolidScreen& screen) {
+    SetMode(pc::VideoMode::Graphics320x200x256);
+    std::copy(screen.memory.begin(), screen.memory.end(), ScreenMemory());
+    OutPortByte(pc::VgaPort::DacWriteIndex, 0);
+    for (uint8_t byte : screen.dac.Table()) OutPortByte(pc::VgaPort::DacData, byte);
+  }
+};
+
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -88,7 +104,7 @@ TEST(TerminalDisplay, GraphicsModeIsTheAlternateScreenWithTheCursorHidden) {
   TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
   display.Open();
   const SolidScreen red(63, 0, 0);
-  display.Present(red.memory.data(), red.dac);
+  DrawScreen(display, red);
   display.Close();
   const std::string out = terminal.Received();
   ASSERT_EQ(out.rfind(EnterPictureScreen, 0), 0u) << "begins with the alternate screen";
@@ -105,16 +121,23 @@ TEST(TerminalDisplay, GraphicsModeIsTheAlternateScreenWithTheCursorHidden) {
 TEST(TerminalDisplay, ASlowTerminalGetsTheNewestFrame) {
   FakeTerminal terminal;
   TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
+  FrameSlot slot;
+  std::vector<uint8_t> buffer;
+  pc::VgaDac dac;
   display.Open();
   terminal.full = true;
   const SolidScreen red(63, 0, 0), green(0, 63, 0), blue(0, 0, 63);
-  display.Present(red.memory.data(), red.dac);
-  display.Present(green.memory.data(), green.dac);
-  display.Present(blue.memory.data(), blue.dac);
+  slot.Put(SolidVga(red));
+  DrawNewest(slot, display, buffer, dac);
+  EXPECT_TRUE(display.Busy()) << "the frame begun while the terminal was full";
+  slot.Put(SolidVga(green));
+  DrawNewest(slot, display, buffer, dac);
+  slot.Put(SolidVga(blue));
+  DrawNewest(slot, display, buffer, dac);
   EXPECT_EQ(terminal.Received(), EnterPictureScreen) << "nothing since the terminal filled";
   terminal.full = false;
-  display.Service();
-  display.Service();
+  DrawNewest(slot, display, buffer, dac);
+  DrawNewest(slot, display, buffer, dac);
   const std::string out = terminal.Received();
   EXPECT_TRUE(Contains(out, Red)) << "the frame begun while the terminal was full";
   EXPECT_FALSE(Contains(out, Green)) << "a frame replaced before it began";
@@ -128,10 +151,10 @@ TEST(TerminalDisplay, OnlyChangesAreSentAndAResizeRedrawsAtTheNewPlace) {
   TerminalDisplay display({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());
   display.Open();
   const SolidScreen red(63, 0, 0);
-  display.Present(red.memory.data(), red.dac);
+  DrawScreen(display, red);
   EXPECT_EQ(display.Place(), (PicturePlace{4, 0, 32, 12, 10, 20}));
   const size_t first = terminal.Received().size();
-  display.Present(red.memory.data(), red.dac);
+  DrawScreen(display, red);
   EXPECT_EQ(terminal.Received().size(), first) << "the same frame again sends nothing";
 
   terminal.size = {80, 24, 0, 0};
@@ -169,7 +192,7 @@ TEST(TerminalDisplay, TheRestOfAFrameIsDroppedAndCancelledWhenGraphicsModeEnds) 
     display.Open();
     terminal.room = row.frameBytesTaken;
     const SolidScreen red(63, 0, 0);
-    display.Present(red.memory.data(), red.dac);
+    DrawScreen(display, red);
     ASSERT_TRUE(display.Busy()) << row.what << ": the frame must not fit";
     terminal.recoversOnWait = true;  // free again as soon as anything waits for it
     display.Close();
@@ -193,7 +216,7 @@ TEST(TerminalDisplay, ATerminalThatWentAwayIsNotDrawnFor) {
   display.Open();
   EXPECT_TRUE(display.Writer().Broken());
   const SolidScreen red(63, 0, 0);
-  display.Present(red.memory.data(), red.dac);
+  DrawScreen(display, red);
   display.Service();
   display.Close();
   EXPECT_EQ(writes, 1) << "one failed write, then no more";

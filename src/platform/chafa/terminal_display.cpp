@@ -236,22 +236,21 @@ void TerminalDisplay::Open() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGWINCH, &action, &chafa_->previousWindowChange);
   size_ = {};
-  lastScreen_.clear();
+  drawn_.clear();
   encoder_.Forget();
-  writer_.Offer(std::string(EnterPictureScreen));
+  writer_.Send(EnterPictureScreen);
 }
 
 void TerminalDisplay::Close() {
   if (!open_) return;
   open_ = false;
   sigaction(SIGWINCH, &chafa_->previousWindowChange, nullptr);
-  newestWaiting_ = false;
-  newestScreen_.clear();
+  drawn_.clear();
   // What is left of a frame would only be drawn on the screen being left, and a slow link
   // would hold the intro up for it: it goes, and a sequence it cut short is cancelled.
   const bool cutShort = writer_.UnwrittenBytes() > 0;
   writer_.Abandon();
-  writer_.Offer(LeavePictureSequence(choice_.picture, cutShort));
+  writer_.Send(LeavePictureSequence(choice_.picture, cutShort));
   const int64_t deadline = NowMs() + LeaveTimeoutMs;
   for (;;) {
     writer_.Pump();
@@ -263,19 +262,37 @@ void TerminalDisplay::Close() {
   writer_.Abandon();
 }
 
-void TerminalDisplay::Present(const uint8_t* screenMemory, const pc::VgaDac& dac) {
-  newestScreen_.assign(screenMemory, screenMemory + pc::Vga::ScreenBytes);
-  newestDac_ = dac;
-  newestWaiting_ = true;
-  Service();
+bool TerminalDisplay::ShowsAlready(const std::vector<uint8_t>& screen,
+                                   const pc::VgaDac& dac) const {
+  constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
+  return drawn_.size() >= ScreenBytes && screen.size() >= ScreenBytes &&
+         dac.Table() == drawnDac_.Table() && dac.PixelMask() == drawnDac_.PixelMask() &&
+         std::memcmp(drawn_.data(), screen.data(), ScreenBytes) == 0;
+}
+
+void TerminalDisplay::Draw(std::vector<uint8_t>& screen, const pc::VgaDac& dac) {
+  // A terminal that went away (the link dropped) is not drawn for any more.
+  if (!Ready()) return;
+  std::string frame;
+  if (FollowSize()) {
+    frame = ClearPictureScreen;
+  } else if (ShowsAlready(screen, dac)) {
+    return;
+  }
+  frame += EncodeFrame(screen.data(), dac);
+  drawn_.swap(screen);
+  drawnDac_ = dac;
+  if (!frame.empty()) writer_.Send(frame);
 }
 
 void TerminalDisplay::Service() {
-  // A terminal that went away (the link dropped) is not drawn for any more.
   if (!open_ || writer_.Broken()) return;
-  if (resizePending.load(std::memory_order_relaxed)) newestWaiting_ = true;
   writer_.Pump();
-  if (writer_.Idle() && newestWaiting_ && !newestScreen_.empty()) SendNewest();
+  if (!resizePending.load(std::memory_order_relaxed) || !writer_.Idle() || drawn_.empty()) return;
+  if (!FollowSize()) return;
+  std::string frame(ClearPictureScreen);
+  frame += EncodeFrame(drawn_.data(), drawnDac_);
+  writer_.Send(frame);
 }
 
 bool TerminalDisplay::FollowSize() {
@@ -288,7 +305,6 @@ bool TerminalDisplay::FollowSize() {
   chafa_->canvas.reset();
   chafa_->config.reset();
   encoder_.Forget();
-  lastScreen_.clear();
   if (place_.columns <= 0) return true;
   chafa_->config.reset(chafa_canvas_config_new());
   ChafaCanvasConfig* config = chafa_->config.get();
@@ -314,27 +330,10 @@ bool TerminalDisplay::FollowSize() {
   return true;
 }
 
-void TerminalDisplay::SendNewest() {
-  newestWaiting_ = false;
-  std::string frame;
-  if (FollowSize()) frame = ClearPictureScreen;
-  frame += EncodeFrame(newestScreen_.data(), newestDac_);
-  if (!frame.empty()) writer_.Offer(std::move(frame));
-}
-
 std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::VgaDac& dac) {
   std::string out;
   if (size_.columns <= 0) FollowSize();
   if (!chafa_->canvas) return out;
-  constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
-  if (lastScreen_.size() == ScreenBytes && dac.Table() == lastTable_ &&
-      dac.PixelMask() == lastPixelMask_ &&
-      std::memcmp(lastScreen_.data(), screenMemory, ScreenBytes) == 0) {
-    return out;
-  }
-  lastScreen_.assign(reinterpret_cast<const char*>(screenMemory), ScreenBytes);
-  lastTable_ = dac.Table();
-  lastPixelMask_ = dac.PixelMask();
 
   ScreenToRgb(screenMemory, dac, rgb_);
   ChafaCanvas* canvas = chafa_->canvas.get();

@@ -56,17 +56,20 @@ class TerminalDisplay {
   void Close();
   bool IsOpen() const { return open_; }
 
-  // The screen has a new frame (copied): written at once when the terminal has taken the
-  // last one, else when Service finds it free; a newer frame replaces it meanwhile.
-  void Present(const uint8_t* screenMemory, const pc::VgaDac& dac);
+  // Whether a frame may be drawn now: open, the terminal still there, the last frame written.
+  bool Ready() const { return open_ && !writer_.Broken() && writer_.Idle(); }
+  // Draws screen (its first 64000 indices) with dac, when Ready, unless it shows nothing new.
+  // The display keeps a frame it draws, to draw it again after a resize, and hands back in
+  // screen the buffer of the one before: frames are swapped, never copied.
+  void Draw(std::vector<uint8_t>& screen, const pc::VgaDac& dac);
   // A frame is being written.
   bool Busy() const { return !writer_.Idle(); }
-  // Writes what the terminal takes now; sends the newest frame when it is free; follows a
-  // change of the terminal's size.
+  // Writes what the terminal takes now; after a change of the terminal's size, the last frame
+  // again, whole, at its new place.
   void Service();
 
   // The bytes that draw this screen and palette, after what was drawn before (the changed
-  // cells in symbols mode; a whole picture otherwise). For benchmarks and tests.
+  // cells in symbols mode; a whole picture otherwise).
   std::string EncodeFrame(const uint8_t* screenMemory, const pc::VgaDac& dac);
   const PicturePlace& Place() const { return place_; }
   const FrameWriter& Writer() const { return writer_; }
@@ -74,7 +77,7 @@ class TerminalDisplay {
  private:
   struct Chafa;
   bool FollowSize();
-  void SendNewest();
+  bool ShowsAlready(const std::vector<uint8_t>& screen, const pc::VgaDac& dac) const;
 
   TerminalChoice choice_;
   TerminalPort port_;
@@ -85,14 +88,10 @@ class TerminalDisplay {
   RgbScreen rgb_{};
   TerminalSize size_;
   PicturePlace place_;
-  std::vector<uint8_t> newestScreen_;
-  pc::VgaDac newestDac_;
-  bool newestWaiting_ = false;
   bool open_ = false;
-  // What the last frame sent was made of, to skip a frame that shows nothing new.
-  std::string lastScreen_;
-  std::array<uint8_t, 768> lastTable_{};
-  uint8_t lastPixelMask_ = 0;
+  // The last frame drawn: empty when the terminal shows none of it.
+  std::vector<uint8_t> drawn_;
+  pc::VgaDac drawnDac_;
 };
 
 }  // namespace kelvaro::platform::chafa

@@ -19,6 +19,55 @@ constexpr int IdleLookMs = 20;
 
 }  // namespace
 
+void FrameSlot::Put(const pc::Vga& vga) {
+  {
+    const std::lock_guard lock(mutex_);
+    screen_.assign(vga.ScreenMemory(), vga.ScreenMemory() + pc::Vga::ScreenBytes);
+    dac_ = vga.Dac();
+    fresh_ = true;
+  }
+  wake_.notify_one();
+}
+
+bool FrameSlot::Take(std::vector<uint8_t>& screen, pc::VgaDac& dac) {
+  const std::lock_guard lock(mutex_);
+  if (!fresh_) return false;
+  fresh_ = false;
+  screen.swap(screen_);
+  dac = dac_;
+  return true;
+}
+
+void FrameSlot::Wait(int timeoutMs) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return stop_ || fresh_; });
+}
+
+void FrameSlot::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+}
+
+bool FrameSlot::Stopped() {
+  const std::lock_guard lock(mutex_);
+  return stop_;
+}
+
+void FrameSlot::Reset() {
+  const std::lock_guard lock(mutex_);
+  fresh_ = false;
+  stop_ = false;
+}
+
+void DrawNewest(FrameSlot& slot, TerminalDisplay& display, std::vector<uint8_t>& buffer,
+                pc::VgaDac& dac) {
+  display.Service();
+  if (display.Ready() && slot.Take(buffer, dac)) display.Draw(buffer, dac);
+}
+
 std::unique_ptr<Display> MakeTerminalDisplay() {
   TerminalEnvironment environment;
   environment.standardOutputIsTerminal = ::isatty(STDOUT_FILENO) == 1;
@@ -38,8 +87,7 @@ TerminalVideo::TerminalVideo(TerminalChoice choice, TerminalPort port)
 bool TerminalVideo::Open() {
   if (IsOpen()) return true;
   display_.Open();
-  stop_ = false;
-  fresh_ = false;
+  slot_.Reset();
   worker_ = std::thread([this] { Run(); });
   // A frame cut short is cancelled first, and kitty's images go with the picture.
   RawTerminal::SetScreenBytes(LeavePictureSequence(picture_, true), EnterPictureScreen);
@@ -55,48 +103,25 @@ void TerminalVideo::Resumed() {
 void TerminalVideo::Close() {
   if (!IsOpen()) return;
   RawTerminal::SetScreenBytes({}, {});
-  {
-    const std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_one();
+  slot_.Stop();
   worker_.join();
   display_.Close();
 }
 
 void TerminalVideo::Present(const pc::Vga& vga) {
-  if (!IsOpen()) return;
-  {
-    const std::lock_guard lock(mutex_);
-    latest_.assign(vga.ScreenMemory(), vga.ScreenMemory() + pc::Vga::ScreenBytes);
-    latestDac_ = vga.Dac();
-    fresh_ = true;
-  }
-  wake_.notify_one();
+  if (IsOpen()) slot_.Put(vga);
 }
 
 void TerminalVideo::Run() {
   std::vector<uint8_t> frame;
   pc::VgaDac dac;
-  std::unique_lock lock(mutex_);
-  while (!stop_) {
-    if (fresh_) {
-      fresh_ = false;
-      frame.swap(latest_);
-      dac = latestDac_;
-      lock.unlock();
-      display_.Present(frame.data(), dac);
-    } else {
-      lock.unlock();
-      display_.Service();
-    }
+  while (!slot_.Stopped()) {
+    DrawNewest(slot_, display_, frame, dac);
     // While a frame is on its way, wait for the terminal; else for the next frame.
-    const bool busy = display_.Busy();
-    if (busy && port_.waitWritable) port_.waitWritable(IdleLookMs);
-    lock.lock();
-    if (!busy) {
-      wake_.wait_for(lock, std::chrono::milliseconds(IdleLookMs),
-                     [this] { return stop_ || fresh_; });
+    if (display_.Busy()) {
+      if (port_.waitWritable) port_.waitWritable(IdleLookMs);
+    } else {
+      slot_.Wait(IdleLookMs);
     }
   }
 }

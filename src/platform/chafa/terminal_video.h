@@ -15,6 +15,34 @@
 
 namespace kelvaro::platform::chafa {
 
+// The newest frame presented and not drawn yet, the only one kept: the intro's thread copies
+// the screen in as it presents, replacing a frame not taken; the drawing thread swaps it out.
+class FrameSlot {
+ public:
+  void Put(const pc::Vga& vga);
+  // The new frame into screen and dac, whose old buffer the slot keeps; false when none is new.
+  bool Take(std::vector<uint8_t>& screen, pc::VgaDac& dac);
+  // Waits at most timeoutMs for a new frame or the stop.
+  void Wait(int timeoutMs);
+  void Stop();
+  bool Stopped();
+  // Empty and not stopped, as before the first frame.
+  void Reset();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<uint8_t> screen_;
+  pc::VgaDac dac_;
+  bool fresh_ = false;
+  bool stop_ = false;
+};
+
+// One look of the drawing thread: the terminal served, and the newest frame drawn if the
+// display can take one now (else it stays in the slot, replaced by any newer one).
+void DrawNewest(FrameSlot& slot, TerminalDisplay& display, std::vector<uint8_t>& buffer,
+                pc::VgaDac& dac);
+
 class TerminalVideo : public Display {
  public:
   TerminalVideo(TerminalChoice choice, TerminalPort port);
@@ -39,13 +67,8 @@ class TerminalVideo : public Display {
   PictureMode picture_;
   TerminalPort port_;
   TerminalDisplay display_;
+  FrameSlot slot_;
   std::thread worker_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<uint8_t> latest_;  // the newest frame, not taken yet
-  pc::VgaDac latestDac_;
-  bool fresh_ = false;
-  bool stop_ = false;
 };
 
 // The picture in the terminal on standard output, in the mode this process's environment
