@@ -37,6 +37,8 @@ std::vector<uint8_t> Gunzip(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
+const char* const VgaFontPath = KELVARO_CONSOLE_FONT;
+
 PsfFont LoadPsfFont(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read the font " + path);

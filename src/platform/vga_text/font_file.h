@@ -8,8 +8,9 @@
 
 namespace kelvaro::platform {
 
-// From Debian's console-setup-linux: the IBM VGA glyphs with a Unicode table.
-constexpr const char* VgaFontPath = "/usr/share/consolefonts/Lat15-VGA16.psf.gz";
+// From Debian's console-setup-linux: the IBM VGA glyphs with a Unicode table. The path is the
+// build's (KELVARO_CONSOLE_FONT), which the web build compiles the same font from.
+extern const char* const VgaFontPath;
 
 // Reads the font file at path, gzipped or not; throws std::runtime_error naming it.
 PsfFont LoadPsfFont(const std::string& path);
