@@ -6,9 +6,8 @@ set -euo pipefail
 out="$(realpath -m "${1:-kelvaro.mp4}")"
 [ $# -gt 0 ] && shift
 cd "$(dirname "$0")/.."
-source scripts/packages.sh
-scripts/deps.sh "${BUILD_PACKAGES[@]}" ffmpeg
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=OFF -DKELVARO_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+scripts/deps.sh ffmpeg
+# The build scripts/play.sh makes and plays, kelvaro-record beside the intro.
+scripts/play.sh --build
 cd build && ./kelvaro-record --video "$out" "$@"
 echo "Video: $out"
