@@ -111,6 +111,7 @@ TEST(RecordProgram, PassesOnTheIntrosReportAndStatus) {
   EXPECT_EQ(outcome.out, "Runtime error 002 at 0001:0015.\r\n");
   EXPECT_NE(outcome.err.find("kelvaro-record: 0 frames drawn, timeline 0.000 s"), std::string::npos)
       << outcome.err;
+  EXPECT_NE(outcome.err.find("kelvaro-record: no data file: "), std::string::npos) << outcome.err;
 }
 
 TEST(RecordProgram, SummarisesANormalRunOnOneLine) {

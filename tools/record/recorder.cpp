@@ -350,6 +350,9 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   result.timelineNs = vm.NowNs();
   result.timelineFrames = TimelineFrameAt(vm.NowNs());
   result.standardOutput = vm.standardOutput;
+  if (const std::string problem = dataFiles.Problem(result.status); !problem.empty()) {
+    result.notes.push_back(problem);
+  }
 
   if (sound) result.soundFrames = sound->Finish();
   pictures.Finish();

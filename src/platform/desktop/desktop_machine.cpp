@@ -230,7 +230,7 @@ class Host : DisplayEvents {
   RealClock clock;
   HeapMemory memory;
   DataFileFiles files{DataFilePlacesOfThisProcess()};
-  HostProcess process;
+  HostProcess process{files};
   std::unique_ptr<MusicPlayer> music;
 
  private:

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "intro/data_file.h"
+
 namespace kelvaro::platform {
 
 std::string InstalledDataFile(const std::string& executable, const std::string& relative) {
@@ -48,14 +50,85 @@ int OpenForReading(const char* name, int* handle) {
 
 int DataFileFiles::Open(const char* name, int* handle) {
   if (std::strcmp(name, DataFileName) != 0) return PosixFiles::Open(name, handle);
-  if (!places_.named.empty()) return OpenForReading(places_.named.c_str(), handle);
-  if (const int error = PosixFiles::Open(name, handle); error != DosError::FileNotFound) {
+  return Look(handle);
+}
+
+int DataFileFiles::Look(int* handle) {
+  lastInCurrentDirectory_ = false;
+  if (!places_.named.empty()) {
+    lastTried_ = places_.named;
+    return OpenForReading(places_.named.c_str(), handle);
+  }
+  std::error_code unknown;
+  currentDirectoryFile_ = (std::filesystem::current_path(unknown) / DataFileName).string();
+  lastTried_ = currentDirectoryFile_;
+  lastInCurrentDirectory_ = true;
+  if (const int error = PosixFiles::Open(DataFileName, handle); error != DosError::FileNotFound) {
     return error;
   }
   if (places_.installed.empty()) return DosError::FileNotFound;
+  lastTried_ = places_.installed;
+  lastInCurrentDirectory_ = false;
   const int error = OpenForReading(places_.installed.c_str(), handle);
   // A missing share folder is as missing as a missing file: the run names no path.
   return error == DosError::PathNotFound ? DosError::FileNotFound : error;
+}
+
+std::string DataFileFiles::Problem(int status) const {
+  if (lastTried_.empty()) return {};
+  const std::string& file = lastTried_;
+  const std::string pack = "kelvaro-pack makes one from your own pictures";
+  struct stat info {};
+  const bool exists = ::stat(file.c_str(), &info) == 0;
+  switch (status) {
+    case DosError::FileNotFound:
+      if (!places_.named.empty()) {
+        return "the data file " + file + " that KELVARO_DATA names does not exist: set " +
+               "KELVARO_DATA to a data file, or unset it to use kelvaro.exe in the current " +
+               "directory";
+      }
+      return "no data file: " + currentDirectoryFile_ + " does not exist" +
+             (places_.installed.empty() ? std::string()
+                                        : ", nor the installed " + places_.installed) +
+             ": run it in the folder that holds kelvaro.exe, or name one with KELVARO_DATA=FILE (" +
+             pack + ")";
+    case DosError::PathNotFound:
+      return "the data file " + file + " cannot be reached: a part of its path is not a " +
+             "folder; set KELVARO_DATA to a data file";
+    case DosError::TooManyOpenFiles:
+      return "the data file " + file + " cannot be opened: no file handle is left; close " +
+             "other programs' files and try again";
+    case DosError::AccessDenied:
+      if (exists && S_ISDIR(info.st_mode)) {
+        return "the data file " + file + " is a folder: move it away and put the data file " +
+               "there, or name one with KELVARO_DATA=FILE";
+      }
+      if (exists && !S_ISREG(info.st_mode)) {
+        return "the data file " + file + " is not a regular file: move it away and put the " +
+               "data file there, or name one with KELVARO_DATA=FILE";
+      }
+      if (lastInCurrentDirectory_ && exists &&
+          (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return "the data file " + file + " is read-only, and kelvaro.exe in the current " +
+               "directory is opened for writing as the original opened it: make it " +
+               "writable (chmod u+w kelvaro.exe), or read it as it is with KELVARO_DATA=" + file;
+      }
+      return "the data file " + file + " may not be opened (permission denied): give " +
+             "yourself the right to read" + (lastInCurrentDirectory_ ? " and write" : "") +
+             " it, or name another with KELVARO_DATA=FILE";
+    case DosError::DiskReadError:
+      return "the data file " + file + " is too short to hold the pictures: " +
+             (exists ? std::to_string(info.st_size) : std::string("fewer")) + " bytes, where " +
+             std::to_string(DataFileBytes) + " are needed; use the kelvaro.exe the build " +
+             "or the install made (" + pack + ")";
+    case DosError::DriveNotReady:
+    case DosError::ReadFault:
+    case DosError::GeneralFailure:
+      return "the data file " + file + " could not be read (a device fault): copy it to " +
+             "a sound disk, or name another with KELVARO_DATA=FILE";
+    default:
+      return {};
+  }
 }
 
 }  // namespace kelvaro::platform

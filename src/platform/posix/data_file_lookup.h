@@ -33,13 +33,23 @@ int OpenForReading(const char* name, int* handle);
 // The host's files with the data file looked up. The file in the current directory is opened
 // for reading and writing, as the original opened it; the named and the installed copies are
 // opened for reading, as they are not the user's own to write. Error 2 only when none exists.
+// It remembers where it looked and what it opened, to say in words why a run ended.
 class DataFileFiles : public PosixFiles {
  public:
   explicit DataFileFiles(DataFilePlaces places) : places_(std::move(places)) {}
   int Open(const char* name, int* handle) override;
 
+  // For a run that ended with `status`: what went wrong with the data file and what to try, in
+  // one line without its end; empty when the status is not about the data file.
+  std::string Problem(int status) const;
+
  private:
+  int Look(int* handle);
+
   DataFilePlaces places_;
+  std::string currentDirectoryFile_;  // kelvaro.exe in the current directory, as a path
+  std::string lastTried_;             // the place whose open ended the lookup
+  bool lastInCurrentDirectory_ = false;
 };
 
 }  // namespace kelvaro::platform

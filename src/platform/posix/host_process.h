@@ -4,6 +4,9 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <string>
+
+#include "platform/posix/data_file_lookup.h"
 #include "platform/process.h"
 
 namespace kelvaro::platform {
@@ -19,10 +22,21 @@ inline void WriteAll(int fd, std::string_view bytes) {
   }
 }
 
+// On an exit with a status about the data file, the files say on standard error, in words,
+// what went wrong and what to try; standard output keeps only the intro's own report.
 class HostProcess : public Process {
  public:
+  explicit HostProcess(const DataFileFiles& files) : files_(files) {}
   void WriteStandardOutput(std::string_view bytes) override { WriteAll(STDOUT_FILENO, bytes); }
-  [[noreturn]] void Exit(int status) override { throw ProcessExit{status}; }
+  [[noreturn]] void Exit(int status) override {
+    if (const std::string problem = files_.Problem(status); !problem.empty()) {
+      WriteAll(STDERR_FILENO, "kelvaro: " + problem + "\n");
+    }
+    throw ProcessExit{status};
+  }
+
+ private:
+  const DataFileFiles& files_;
 };
 
 }  // namespace kelvaro::platform
