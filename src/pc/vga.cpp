@@ -41,14 +41,10 @@ void VgaDac::Write(uint16_t port, uint8_t value) {
 
 void VgaDac::LoadDefaultPalette() {
   // A stand-in for the BIOS table: the 16 text colours, a grey ramp, then a colour cube.
-  static constexpr uint8_t kText[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                           {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                           {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                           {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
   for (int i = 0; i < 256; ++i) {
     uint8_t r, g, b;
     if (i < 16) {
-      r = kText[i][0], g = kText[i][1], b = kText[i][2];
+      r = TextModeDacColours[i][0], g = TextModeDacColours[i][1], b = TextModeDacColours[i][2];
     } else if (i < 32) {
       r = g = b = static_cast<uint8_t>((i - 16) * 63 / 15);
     } else {

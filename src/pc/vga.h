@@ -17,6 +17,27 @@ constexpr uint8_t Text80x25 = 0x03;
 constexpr uint8_t Graphics320x200x256 = 0x13;
 }  // namespace VideoMode
 
+// The 16 colours of the text mode's attributes in the DAC's 6-bit scale (red, green, blue), by
+// attribute nibble; the default colours of mode 13h begin with them.
+constexpr std::array<std::array<uint8_t, 3>, 16> TextModeDacColours = {{
+    {0, 0, 0},
+    {0, 0, 42},
+    {0, 42, 0},
+    {0, 42, 42},
+    {42, 0, 0},
+    {42, 0, 42},
+    {42, 21, 0},
+    {42, 42, 42},
+    {21, 21, 21},
+    {21, 21, 63},
+    {21, 63, 21},
+    {21, 63, 63},
+    {63, 21, 21},
+    {63, 21, 63},
+    {63, 63, 21},
+    {63, 63, 63},
+}};
+
 // The colour table as the hardware keeps it: a write index that advances by itself after each
 // blue component, 6 bits kept of every component, and the pixel mask ANDed into every index.
 class VgaDac {
@@ -30,7 +51,7 @@ class VgaDac {
   // Data bytes written since the write index was last set: 768 means one whole upload.
   uint32_t DataWritesSinceIndex() const { return dataWritesSinceIndex_; }
   // The 6-bit component scaled to 8 bits, as the display shows it: c * 255 / 63, rounded.
-  static uint8_t To8Bit(uint8_t component6) {
+  static constexpr uint8_t To8Bit(uint8_t component6) {
     return static_cast<uint8_t>(((component6 & 0x3F) * 255 + 31) / 63);
   }
   // The 256 colours as the display shows them: each index through the pixel mask, each

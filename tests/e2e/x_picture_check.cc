@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "pc/vga.h"
 #include "x_find_window.h"
 
 namespace {
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
   std::vector<Rgb> palette;
   for (int i = 0; i < 256; ++i) {
     Rgb c;
-    for (int k = 0; k < 3; ++k) c[k] = ((table[i * 3 + k] & 0x3F) * 255 + 31) / 63;
+    for (int k = 0; k < 3; ++k) c[k] = kelvaro::pc::VgaDac::To8Bit(table[i * 3 + k]);
     if (!Dark(c)) palette.push_back(c);
   }
   Display* display = XOpenDisplay(nullptr);

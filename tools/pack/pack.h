@@ -11,6 +11,7 @@
 #include "common/paletted_png.h"
 #include "intro/data_file.h"
 #include "music/tune_trailer.h"
+#include "pc/vga.h"
 #include "png_io.h"
 
 namespace kelvaro::pack {
@@ -25,12 +26,13 @@ struct Assets {
 // How BuildAssets arrived at the palette.
 enum class PaletteSource { Shared, Exact, Quantised };
 
-// DAC levels: 8-bit components to 6 bits and back, rounded to nearest (no ties can occur).
+// DAC levels: 8-bit components to 6 bits, rounded to nearest (no ties can occur), and back as the
+// display shows them; a level above 6 bits, which only a foreign data file holds, is white.
 constexpr uint8_t SixBit(uint8_t c) {
   return static_cast<uint8_t>((c * 126 + 255) / 510);
 }
 constexpr uint8_t EightBit(uint8_t c) {
-  return c > 63 ? 255 : static_cast<uint8_t>((c * 510 + 63) / 126);
+  return c > 63 ? 255 : pc::VgaDac::To8Bit(c);
 }
 
 // Two indexed pictures with one palette are taken as they are; anything else is reduced to

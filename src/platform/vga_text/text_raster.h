@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pc/text_screen.h"
+#include "pc/vga.h"
 #include "platform/vga_text/psf_font.h"
 
 namespace kelvaro::platform {
@@ -16,11 +18,14 @@ constexpr int TextColumns = 80, TextRows = 25;
 constexpr int TextRasterWidth = TextColumns * TextCellWidth;  // 720
 constexpr int TextRasterHeight = TextRows * TextCellHeight;   // 400
 
-// The text mode's 16 colours, 8 bits a component, by attribute nibble.
-extern const std::array<std::array<uint8_t, 3>, 16> TextModeColours;
-
-// The character that a CP437 code shows: the graphic forms, smileys and arrows below 20h too.
-char32_t Cp437ToUnicode(uint8_t code);
+// The text mode's 16 colours as the display shows them, 8 bits a component, by attribute nibble.
+constexpr std::array<std::array<uint8_t, 3>, 16> TextModeColours = [] {
+  std::array<std::array<uint8_t, 3>, 16> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    for (size_t c = 0; c < 3; ++c) colours[i][c] = pc::VgaDac::To8Bit(pc::TextModeDacColours[i][c]);
+  }
+  return colours;
+}();
 
 // The VGA's character generator filled from a console font: the 8x16 glyph of every CP437 code.
 class VgaCharacterSet {
