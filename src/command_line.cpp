@@ -75,8 +75,16 @@ Manual: man kelvaro
 )";
 }
 
-std::string VersionText() {
-  return "kelvaro " KELVARO_VERSION "\n";
+std::string VersionText(const std::string& program) {
+  return program + " " KELVARO_VERSION "\n";
+}
+
+std::string UsageErrorText(const std::string& program, const std::string& problem) {
+  return program + ": " + problem + "\nTry '" + program + " --help'.\n";
+}
+
+std::string UnknownOption(const std::string& option) {
+  return "unknown option '" + option + "'";
 }
 
 }  // namespace kelvaro

@@ -96,8 +96,10 @@ expect_run "a moved prefix finds its data file" 0 "$played" "$work/empty"
 help="$("$work/moved/bin/kelvaro" --help)"
 grep -qF "$work/moved/share/kelvaro/kelvaro.exe" <<<"$help" ||
   fail "kelvaro --help does not name the data file the moved program looks for"
-[ "$("$work/moved/bin/kelvaro" --version)" = "kelvaro @PROJECT_VERSION@" ] ||
-  fail "kelvaro --version does not say kelvaro @PROJECT_VERSION@"
+for program in kelvaro kelvaro-record kelvaro-pack; do
+  [ "$("$work/moved/bin/$program" --version)" = "$program @PROJECT_VERSION@" ] ||
+    fail "$program --version does not say $program @PROJECT_VERSION@"
+done
 
 # Without the installed copy nothing is found.
 chmod u+w "$work/moved/share/kelvaro"

@@ -86,5 +86,45 @@ TEST(CommandLine, TheProgramAnswersWithoutOpeningADisplayOrTheDataFile) {
   EXPECT_EQ(ignored.out, "Runtime error 002 at 0001:0015.\r\n");
 }
 
+// Every installed program names itself and its version, and the tools word a command line they
+// cannot read alike: the problem, where to read more, status 2 and nothing on standard output.
+TEST(CommandLine, TheInstalledProgramsShareTheVersionAndTheWordingOfABadCommandLine) {
+  struct Case {
+    const char* program;
+    const char* binary;
+    const char* args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"kelvaro", KELVARO_BINARY, "--version", 0, "kelvaro " KELVARO_VERSION "\n", ""},
+      {"kelvaro-record", KELVARO_RECORD_BINARY, "--version", 0,
+       "kelvaro-record " KELVARO_VERSION "\n", ""},
+      {"kelvaro-pack", KELVARO_PACK_BINARY, "--version", 0, "kelvaro-pack " KELVARO_VERSION "\n",
+       ""},
+      {"kelvaro-record", KELVARO_RECORD_BINARY, "--bogus", 2, "",
+       "kelvaro-record: unknown option '--bogus'\nTry 'kelvaro-record --help'.\n"},
+      {"kelvaro-pack", KELVARO_PACK_BINARY, "--bogus", 2, "",
+       "kelvaro-pack: unknown option '--bogus'\nTry 'kelvaro-pack --help'.\n"},
+      {"kelvaro-pack", KELVARO_PACK_BINARY, "logo.png --bogus", 2, "",
+       "kelvaro-pack: unknown option '--bogus'\nTry 'kelvaro-pack --help'.\n"},
+      {"kelvaro-record", KELVARO_RECORD_BINARY, "--version=1", 2, "",
+       "kelvaro-record: --version takes no value\nTry 'kelvaro-record --help'.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    const testing_support::TempDir dir("kelvaro-cli");
+    const auto outcome =
+        testing_support::RunShell("cd " + ShellQuote(dir.path().string()) + " && " +
+                                      ShellQuote(c.binary) + " " + c.args + " </dev/null",
+                                  dir);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_TRUE(dir.Names().empty()) << "nothing is written";
+  }
+}
+
 }  // namespace
 }  // namespace kelvaro

@@ -51,6 +51,7 @@ TEST(RecordOptions, ReadsWhatScriptsPass) {
          o.wavFile = "s.wav";
        })},
       {"help", {"--help"}, With([](Options& o) { o.help = true; })},
+      {"version", {"--version"}, With([](Options& o) { o.version = true; })},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "command_line.h"
 #include "music/tune_trailer.h"
 #include "platform/adplug/module_check.h"
 
@@ -34,6 +35,7 @@ static_assert(sizeof HeaderText < AssetOffset);
 constexpr const char* Usage =
     "usage: kelvaro-pack LOGO.png BACKGROUND.png [--music TUNE.hsc] -o kelvaro.exe\n"
     "       kelvaro-pack --unpack kelvaro.exe DIR\n"
+    "       kelvaro-pack --help | --version\n"
     "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
     "the background picture 320x200; PNG files of any colour type. The tune is an\n"
     "HSC-Tracker module; without one the intro plays its own. --unpack writes logo.png,\n"
@@ -418,11 +420,15 @@ int Unpack(const std::string& dataFile, const std::string& directory, std::ostre
 
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   const auto usageError = [&](const std::string& problem) {
-    err << "kelvaro-pack: " << problem << "\n" << Usage;
+    err << UsageErrorText("kelvaro-pack", problem);
     return 2;
   };
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << Usage;
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "--version") {
+    out << VersionText("kelvaro-pack");
     return 0;
   }
   try {
@@ -440,7 +446,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (i + 1 == args.size()) return usageError("--music needs the tune's file");
         music = args[++i];
       } else if (args[i].size() > 1 && args[i][0] == '-') {
-        return usageError("unknown option " + args[i]);
+        return usageError(UnknownOption(args[i]));
       } else {
         inputs.push_back(args[i]);
       }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 
+#include "command_line.h"
 #include "options.h"
 #include "platform/posix/standard_descriptors.h"
 #include "recorder.h"
@@ -15,13 +16,14 @@ int main(int argc, char** argv) {
   const kelvaro::record::ParsedOptions parsed =
       kelvaro::record::ParseOptions({argv + 1, argv + argc});
   if (!parsed.options) {
-    std::cerr << "kelvaro-record: " << parsed.error << "\nTry 'kelvaro-record --help'.\n";
+    std::cerr << kelvaro::UsageErrorText("kelvaro-record", parsed.error);
     return 2;
   }
   const kelvaro::record::Options& options = *parsed.options;
-  if (options.help) {
-    std::cout << kelvaro::record::HelpText();
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? kelvaro::record::HelpText()
+                               : kelvaro::VersionText("kelvaro-record"));
+    return std::cout.flush() ? 0 : 1;
   }
   if (const std::string problem = kelvaro::record::Prepare(options); !problem.empty()) {
     std::cerr << "kelvaro-record: " << problem << "\n";

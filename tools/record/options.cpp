@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "command_line.h"
+
 namespace kelvaro::record {
 
 namespace {
@@ -81,9 +83,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (name == "--version") {
+      if (value) return Fail("--version takes no value");
+      options.version = true;
+      continue;
+    }
     static const std::set<std::string> known = {"--escape-at", "--key", "--frames-dir", "--only",
                                                 "--png",       "--wav", "--video",      "--text"};
-    if (!known.count(name)) return Fail("unknown option '" + args[i] + "'");
+    if (!known.count(name)) return Fail(UnknownOption(args[i]));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(name + " needs a value");
       value = args[++i];
@@ -154,6 +161,7 @@ Nothing is written unless asked for.
                        (its palette built for the clip, no sound), 640x480 at 35 fps.
   --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
   --help               this text.
+  --version            the version.
 
 Standard output gets what the intro writes to its own standard output, which is only a failure
 report ("Runtime error ..."); the text screen, with the credits, goes only to --text. The exit

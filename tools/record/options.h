@@ -29,6 +29,7 @@ struct Options {
   std::string videoFile;
   std::string textFile;
   bool help = false;
+  bool version = false;
   bool operator==(const Options&) const = default;
 };
 
