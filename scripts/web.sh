@@ -67,9 +67,14 @@ emcmake cmake -S web -B "$build/wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build/wasm" -j"$(nproc)"
 
 site="$build/site"
-# What a browser downloads when the server compresses: each file gzipped on its own.
+# What a browser downloads when the server compresses: each file gzipped on its own, the
+# figures the README leaves to this script.
 size=0
-for file in "$site"/*; do size=$((size + $(gzip -9c "$file" | wc -c))); done
+for file in "$site"/*; do
+  bytes=$(gzip -9c "$file" | wc -c)
+  printf '%8d bytes gzipped  %s\n' "$bytes" "${file##*/}"
+  size=$((size + bytes))
+done
 echo "Site: $site ($(((size + 512) / 1024)) KB gzipped, $size bytes)"
 
 [ "$serve" -eq 1 ] || exit 0
