@@ -1,40 +1,20 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR/..
 # The intro in a real sixel terminal: xterm as a VT340 on Xvfb, running kelvaro --terminal with
 # KELVARO_TERMINAL=sixels (chafa's database gives xterm no sixels of its own accord), everything
-# it writes logged by script(1); allowSendEvents lets the test type into it. Usage:
-# run_sixel.sh KELVARO POKE CHECK BUILD_DIR. Passes when the output is sixel pictures on the
-# alternate screen, the xterm window shows the intro's picture (many colours, a good share of
-# them the data file's palette) and Escape typed into the xterm ends the run with status 0, the
-# normal screen back.
-set -euo pipefail
-. "$(dirname "$0")/xvfb.sh"
-kelvaro=$1 poke=$2 check=$3 build=$4
-
-work=$(mktemp -d /tmp/kelvaro-sixel-XXXXXX)
-xvfb_pid="" xterm_pid=""
-cleanup() {
-  if [ -n "$xterm_pid" ]; then kill "$xterm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL (sixel): $*"
-  exit 1
-}
-
-mkdir "$work/run"
-cp "$build/kelvaro.exe" "$work/run/kelvaro.exe"
-
-start_xvfb "$work" 1024x768x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=$display
+# it writes logged by script(1); allowSendEvents lets the test type into it. Passes when the
+# output is sixel pictures on the alternate screen, the xterm window shows the intro's picture
+# (many colours, a good share of them the data file's palette) and Escape typed into the xterm
+# ends the run with status 0, the normal screen back.
+. "$(dirname "$0")/../lib.sh"
+start_x
 
 # The window shows nothing of the picture before the program draws it.
 command="cd '$work/run'; sleep 2; script -q -e -f -c 'env KELVARO_TERMINAL=sixels \"$kelvaro\" --terminal' '$work/log'; echo \$? >'$work/status'"
 xterm -ti vt340 -xrm 'XTerm*allowSendEvents: true' \
   -geometry 80x24+0+0 -bg black -fg grey -T kelvaro-sixel -e sh -c "$command" \
   2>"$work/xterm.log" &
-xterm_pid=$!
+ended_at_exit+=($!)
 before=$("$check" kelvaro-sixel "$work/run/kelvaro.exe") || fail "no xterm window"
 [[ $before =~ picture=0$ ]] || fail "the window shows a picture before the program ran: $before"
 
@@ -58,4 +38,4 @@ count=$(sixels)
 marks=$(grep -aoE $'\e\\[\\?1049[hl]|\eP[0-9;]*q' "$work/log" | sed -n '1p;$p' | cat -v | tr '\n' ' ')
 [ "$marks" = '^[[?1049h ^[[?1049l ' ] ||
   fail "the pictures are not between entering and leaving the alternate screen: $marks"
-echo "PASS (sixel): $count pictures, the window at $seen"
+pass "$count pictures, the window at $seen"
