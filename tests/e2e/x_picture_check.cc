@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "intro/data_file.h"
 #include "pc/vga.h"
 #include "x_find_window.h"
 
@@ -22,9 +23,8 @@ namespace {
 
 using e2e::FindByTitle;
 
-constexpr long PaletteOffset = 61344 + 20449;  // after the logo
-constexpr int ToleranceLevels = 12;            // sixel colours are in percent, and quantised
-constexpr int DarkLevels = 40;                 // at or below in every component: not counted
+constexpr int ToleranceLevels = 12;  // sixel colours are in percent, and quantised
+constexpr int DarkLevels = 40;       // at or below in every component: not counted
 
 int IgnoreErrors(Display*, XErrorEvent*) {
   return 0;
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ifstream data(argv[2], std::ios::binary);
-  std::array<unsigned char, 768> table{};
-  data.seekg(PaletteOffset);
+  std::array<unsigned char, kelvaro::PaletteBytes> table{};
+  data.seekg(kelvaro::PaletteOffset);
   if (!data.read(reinterpret_cast<char*>(table.data()), table.size())) {
     std::fprintf(stderr, "x_picture_check: no palette in %s\n", argv[2]);
     return 1;
