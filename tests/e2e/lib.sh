@@ -3,9 +3,9 @@
 # user meets it, with a data file in a fresh directory, its terminal a tmux pane of 80x25 and,
 # where the scenario starts one, an X server of its own for the window. Each script takes
 #   KELVARO POKE CHECK LAYOUT BUILD_DIR [ARG]
-# the program, x_window_poke, x_picture_check, data_layout (the data file's layout and the
-# screen's size, as the build defines them) and the build folder; a script that serves several
-# tests (signal.sh: e2e.term, e2e.hup...) reads which one from ARG, left in $1.
+# the program, x_window_poke, x_picture_check, tests/support's data_layout (the data file's
+# layout and the screen's size, as the build defines them) and the build folder; a script that
+# serves several tests (signal.sh: e2e.term, e2e.hup...) reads which one from ARG, left in $1.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 kelvaro=$1 poke=$2 check=$3 build=$5

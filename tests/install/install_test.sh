@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The install as a user meets it: `cmake --install` into a DESTDIR staging tree, then the
 # installed programs run from directories of their own, finding (or not) their data file.
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR LAYOUT   (LAYOUT: tests/support's data_layout)
 set -euo pipefail
 build="$(realpath "$1")"
+eval "$("$2")"  # asset_offset and the other numbers of the data file's layout
 unset KELVARO_DATA
 work="$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-install-XXXXXX")"
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -77,7 +78,7 @@ recorder="$usr/bin/kelvaro-record"
 
 mkdir "$work/empty" "$work/own" "$work/elsewhere"
 # A data file cut short at the block: it fails with 100, which shows it was the one taken.
-head -c 61344 "$usr/share/kelvaro/kelvaro.exe" >"$work/own/kelvaro.exe"
+head -c "$asset_offset" "$usr/share/kelvaro/kelvaro.exe" >"$work/own/kelvaro.exe"
 cp "$usr/share/kelvaro/kelvaro.exe" "$work/elsewhere/board.exe"
 
 expect_run "an empty directory plays the installed data file" 0 "$played" "$work/empty"
