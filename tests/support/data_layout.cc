@@ -1,8 +1,9 @@
 // Prints the data file's layout and the graphics screen's size as shell assignments
-// (NAME=VALUE, a line each), so that the end-to-end scripts take them from the build.
+// (NAME=VALUE, a line each), so that the tests written in shell take them from the build.
 #include <cstdio>
 
 #include "intro/data_file.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -12,9 +13,11 @@ struct Number {
 };
 
 constexpr Number Numbers[] = {
-    {"asset_offset", kelvaro::AssetOffset},      {"asset_block_bytes", kelvaro::AssetBlockBytes},
-    {"data_file_bytes", kelvaro::DataFileBytes}, {"screen_width", kelvaro::ScreenWidth},
-    {"screen_height", kelvaro::ScreenHeight},
+    {"asset_offset", kelvaro::AssetOffset},
+    {"asset_block_bytes", kelvaro::AssetBlockBytes},
+    {"data_file_bytes", kelvaro::DataFileBytes},
+    {"screen_width", kelvaro::pc::Vga::ScreenWidth},
+    {"screen_height", kelvaro::pc::Vga::ScreenHeight},
 };
 
 }  // namespace
