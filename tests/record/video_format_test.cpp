@@ -1,9 +1,12 @@
 // The --video formats by extension, and the runs that make a GIF without the sound.
 #include "video_format.h"
 
+#include "options.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,30 @@ TEST(VideoFormat, SoundGoesIntoEveryFormatButTheGif) {
   ASSERT_EQ(gif.size(), 2u) << "the palette for the clip, then the GIF drawn in it";
   EXPECT_EQ(gif[0].back(), "file:pal");
   EXPECT_TRUE(Has(gif[1], "file:pal"));
+}
+
+// A row added to the table is accepted, and named in the refusal and in --help.
+TEST(VideoFormat, EveryRowIsAcceptedAndNamedInTheMessages) {
+  const std::string known = kelvaro::record::KnownVideoExtensions();
+  const std::string help = kelvaro::record::HelpText();
+  for (const auto& format : kelvaro::record::VideoFormats()) {
+    const auto chosen = VideoFormatFor("clip" + format.extension);
+    ASSERT_TRUE(chosen) << format.extension;
+    EXPECT_EQ(chosen->description, format.description) << format.extension;
+    EXPECT_NE(known.find(format.extension), std::string::npos) << known;
+    const std::string rate = std::to_string(format.width) + "x" + std::to_string(format.height) +
+                             " at " + std::to_string(format.framesPerSecond) + " fps";
+    std::istringstream lines(help);
+    bool listed = false;
+    for (std::string line; std::getline(lines, line);) {
+      const size_t start = line.find_first_not_of(' ');
+      listed = listed ||
+               (start != std::string::npos &&
+                line.compare(start, format.extension.size() + 1, format.extension + " ") == 0 &&
+                line.find(rate) != std::string::npos);
+    }
+    EXPECT_TRUE(listed) << format.extension << " with " << rate << " in:\n" << help;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "options.h"
 
+#include "video_format.h"
+
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -64,6 +67,20 @@ std::optional<std::set<int>> ParseFrameList(std::string_view text) {
 
 ParsedOptions Fail(std::string message) {
   return {std::nullopt, std::move(message)};
+}
+
+// The help's lines for the formats, one a row of the table.
+std::string VideoFormatLines() {
+  size_t width = 0;
+  for (const VideoFormat& format : VideoFormats()) width = std::max(width, format.extension.size());
+  std::string lines;
+  for (const VideoFormat& format : VideoFormats()) {
+    lines += std::string(25, ' ') + format.extension +
+             std::string(width + 2 - format.extension.size(), ' ') + format.description + ", " +
+             std::to_string(format.width) + "x" + std::to_string(format.height) + " at " +
+             std::to_string(format.framesPerSecond) + " fps\n";
+  }
+  return lines;
 }
 
 }  // namespace
@@ -156,10 +173,9 @@ Nothing is written unless asked for.
   --wav FILE           the sound of the whole run, 44100 Hz 16-bit PCM stereo.
   --video FILE         a video of the whole run, both modes scaled to one 4:3 frame, made by
                        the ffmpeg program, which must be on PATH. The name's extension picks
-                       the format: .mp4 (H.264 and AAC) or .mkv (the same in Matroska),
-                       960x720 at 70 fps; .webm (VP9 and Opus), 960x720 at 70 fps; .gif
-                       (its palette built for the clip, no sound), 640x480 at 35 fps.
-  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
+                       the format:
+)" + VideoFormatLines() +
+         R"(  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
   --help               this text.
   --version            the version.
 

@@ -10,13 +10,59 @@ namespace {
 
 constexpr int FrameRate = 70;
 
+const std::vector<std::string> H264 = {"-c:v", "libx264", "-preset",  "veryfast",
+                                       "-crf", "18",      "-pix_fmt", "yuv420p"};
+const std::vector<std::string> Aac = {"-c:a", "aac", "-b:a", "192k"};
+
 const VideoFormat Formats[] = {
-    {".mp4", "h264", "aac", FrameRate, 960, 720},
-    {".mkv", "h264", "aac", FrameRate, 960, 720},
-    {".webm", "vp9", "opus", FrameRate, 960, 720},
+    {.extension = ".mp4",
+     .description = "H.264 and AAC in MP4",
+     .videoCodec = "h264",
+     .audioCodec = "aac",
+     .framesPerSecond = FrameRate,
+     .width = 960,
+     .height = 720,
+     .pictureEncoder = H264,
+     .soundEncoder = Aac,
+     .container = {"-movflags", "+faststart", "-f", "mp4"}},
+    {.extension = ".mkv",
+     .description = "H.264 and AAC in Matroska",
+     .videoCodec = "h264",
+     .audioCodec = "aac",
+     .framesPerSecond = FrameRate,
+     .width = 960,
+     .height = 720,
+     .pictureEncoder = H264,
+     .soundEncoder = Aac,
+     .container = {"-f", "matroska"}},
+    {.extension = ".webm",
+     .description = "VP9 and Opus in WebM",
+     .videoCodec = "vp9",
+     .audioCodec = "opus",
+     .framesPerSecond = FrameRate,
+     .width = 960,
+     .height = 720,
+     // libvpx's fastest setting: several times quicker than its good ones, and the flat
+     // artwork needs no more.
+     .pictureEncoder = {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-row-mt",
+                        "1", "-crf", "30", "-b:v", "0", "-pix_fmt", "yuv420p"},
+     .soundEncoder = {"-c:a", "libopus", "-b:a", "160k"},
+     .container = {"-f", "webm"}},
     // Viewers hold a GIF frame for at least 2/100 s, so it shows every other frame, and
     // smaller: a GIF is for a chat or a page.
-    {".gif", "gif", "", FrameRate / 2, 640, 480},
+    {.extension = ".gif",
+     .description = "its palette built for the clip, no sound",
+     .videoCodec = "gif",
+     .audioCodec = "",
+     .framesPerSecond = FrameRate / 2,
+     .width = 640,
+     .height = 480,
+     // Lossless, so that the palette pass sees the colours as they were drawn.
+     .pictureEncoder = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast"},
+     .soundEncoder = {},
+     .container = {"-loop", "0", "-f", "gif"},
+     .paletteMaker = "palettegen=stats_mode=full:reserve_transparent=0",
+     .paletteUser = "paletteuse=dither=none:diff_mode=rectangle"},
 };
 
 std::string File(const std::string& path) {
@@ -30,7 +76,15 @@ std::vector<std::string> Run(std::vector<std::string> args) {
   return args;
 }
 
+void Append(std::vector<std::string>& args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+}
+
 }  // namespace
+
+std::span<const VideoFormat> VideoFormats() {
+  return Formats;
+}
 
 std::optional<VideoFormat> VideoFormatFor(const std::string& path) {
   std::string extension = std::filesystem::path(path).extension().string();
@@ -43,7 +97,13 @@ std::optional<VideoFormat> VideoFormatFor(const std::string& path) {
 }
 
 std::string KnownVideoExtensions() {
-  return ".mp4, .mkv, .webm or .gif";
+  std::string list;
+  const size_t count = std::size(Formats);
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) list += i + 1 == count ? " or " : ", ";
+    list += Formats[i].extension;
+  }
+  return list;
 }
 
 std::vector<std::string> PicturePassArguments(const VideoFormat& format,
@@ -63,20 +123,8 @@ std::vector<std::string> PicturePassArguments(const VideoFormat& format,
       std::to_string(FrameRate),
       "-i",
       "pipe:0"};
-  std::vector<std::string> codec;
-  if (format.videoCodec == "h264") {
-    codec = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
-  } else if (format.videoCodec == "vp9") {
-    // libvpx's fastest setting: several times quicker than its good ones, and the flat
-    // artwork needs no more.
-    codec = {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",        "-row-mt",
-             "1",    "-crf",       "30",        "-b:v",     "0",         "-pix_fmt", "yuv420p"};
-  } else {
-    // Lossless, so that the palette pass sees the colours as they were drawn.
-    codec = {"-c:v", "libx264rgb", "-qp", "0", "-preset", "ultrafast"};
-  }
-  args.insert(args.end(), codec.begin(), codec.end());
-  args.insert(args.end(), {"-an", "-f", "matroska", File(picturePath)});
+  Append(args, format.pictureEncoder);
+  Append(args, {"-an", "-f", "matroska", File(picturePath)});
   return args;
 }
 
@@ -85,27 +133,23 @@ std::vector<std::vector<std::string>> FinishingRuns(const VideoFormat& format,
                                                     const std::string& wavPath,
                                                     const std::string& palettePath,
                                                     const std::string& outputPath) {
-  if (format.audioCodec.empty()) {
+  if (!format.paletteMaker.empty()) {
     const std::string rate = "fps=" + std::to_string(format.framesPerSecond);
+    std::vector<std::string> draw = {"-i",     File(picturePath),
+                                     "-i",     File(palettePath),
+                                     "-lavfi", rate + "[clip];[clip][1:v]" + format.paletteUser};
+    Append(draw, format.container);
+    draw.push_back(File(outputPath));
     return {
-        Run({"-i", File(picturePath), "-vf",
-             rate + ",palettegen=stats_mode=full:reserve_transparent=0", "-frames:v", "1",
+        Run({"-i", File(picturePath), "-vf", rate + "," + format.paletteMaker, "-frames:v", "1",
              "-update", "1", File(palettePath)}),
-        Run({"-i", File(picturePath), "-i", File(palettePath), "-lavfi",
-             rate + "[clip];[clip][1:v]paletteuse=dither=none:diff_mode=rectangle", "-loop", "0",
-             "-f", "gif", File(outputPath)}),
+        Run(draw),
     };
   }
   std::vector<std::string> args = {
       "-i", File(picturePath), "-i", File(wavPath), "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
-  if (format.extension == ".webm") {
-    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "160k", "-f", "webm"});
-  } else if (format.extension == ".mkv") {
-    args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k", "-f", "matroska"});
-  } else {
-    args.insert(args.end(),
-                {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4"});
-  }
+  Append(args, format.soundEncoder);
+  Append(args, format.container);
   args.push_back(File(outputPath));
   return {Run(args)};
 }

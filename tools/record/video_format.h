@@ -3,19 +3,33 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace kelvaro::record {
 
+// One format: what the file holds and the ffmpeg arguments that make it.
 struct VideoFormat {
-  std::string extension;   // ".mp4"
-  std::string videoCodec;  // as ffprobe names it
-  std::string audioCodec;  // as ffprobe names it; empty: no sound
-  int framesPerSecond;     // of the finished file; the frames come at 70 a second
-  int width, height;       // the 4:3 frame both display modes are scaled to
+  std::string extension;    // ".mp4"
+  std::string description;  // for --help: "H.264 and AAC in MP4"
+  std::string videoCodec;   // as ffprobe names it
+  std::string audioCodec;   // as ffprobe names it; empty: no sound
+  int framesPerSecond;      // of the finished file; the frames come at 70 a second
+  int width, height;        // the 4:3 frame both display modes are scaled to
+  // The picture pass's encoder, from the raw frames at 70 a second into a Matroska file.
+  std::vector<std::string> pictureEncoder;
+  // The finishing run's sound encoder, after the picture is copied; empty with no sound.
+  std::vector<std::string> soundEncoder;
+  // The output's container, last before its name.
+  std::vector<std::string> container;
+  // A palette format (no sound): the filter that builds the palette for the clip at
+  // framesPerSecond, and the one that draws the clip in it; both empty for the others.
+  std::string paletteMaker = {}, paletteUser = {};
 };
 
+// Every format, in the order the messages list them.
+std::span<const VideoFormat> VideoFormats();
 // The format for path's extension (any letter case), or nothing for an extension not known.
 std::optional<VideoFormat> VideoFormatFor(const std::string& path);
 // The known extensions, for messages: ".mp4, .mkv, .webm or .gif".
