@@ -21,6 +21,16 @@ std::vector<uint8_t> BuiltIn() {
   return {kelvaro::MusicModule, kelvaro::MusicModule + kelvaro::MusicModuleBytes};
 }
 
+// Sets one cell of a pattern: its note byte and its effect byte (an instrument after a note
+// byte with the top bit set).
+void SetCell(std::vector<uint8_t>& module, size_t pattern, size_t row, size_t channel, uint8_t note,
+             uint8_t effect) {
+  const size_t at = kelvaro::platform::HscHeadBytes + pattern * kelvaro::platform::HscPatternBytes +
+                    (row * 9 + channel) * 2;
+  module[at] = note;
+  module[at + 1] = effect;
+}
+
 // A module of `patterns` empty patterns that plays them in turn and loops.
 std::vector<uint8_t> Plain(size_t patterns) {
   std::vector<uint8_t> module(
@@ -47,6 +57,31 @@ TEST(HscModuleCheck, PassesModulesThePlayerCanPlay) {
        [] {
          auto m = Plain(2);
          m[OrderOffset + 3] = 40;
+         return m;
+       }()},
+      {"instrument 127, the last of the player's table",
+       [] {
+         auto m = Plain(1);
+         SetCell(m, 0, 0, 0, 0x80, 127);
+         return m;
+       }()},
+      {"instrument 255 in a row after a pattern break, never played",
+       [] {
+         auto m = Plain(1);
+         SetCell(m, 0, 3, 4, 0, 0x01);
+         SetCell(m, 0, 4, 0, 0x80, 255);
+         return m;
+       }()},
+      {"an effect byte of 255 after a note, which sets the speed",
+       [] {
+         auto m = Plain(1);
+         SetCell(m, 0, 0, 0, 0x30, 0xFF);
+         return m;
+       }()},
+      {"a position jump onto a position that plays a pattern",
+       [] {
+         auto m = Plain(3);
+         SetCell(m, 1, 0, 8, 0, 0xD0);
          return m;
        }()},
   };
@@ -80,6 +115,35 @@ TEST(HscModuleCheck, RefusesEachFaultWithItsReason) {
        "order position 2 jumps to position 5, which holds no pattern"},
       {"a jump past the order list", [](auto& m) { m[OrderOffset + 3] = 0xB5; },
        "order position 3 jumps to position 53"},
+      {"instrument 255 set in a row that plays",
+       [](auto& m) {
+         m[OrderOffset] = 0;
+         SetCell(m, 0, 0, 0, 0x80, 255);
+       },
+       "pattern 0, row 0, channel 0 sets instrument 255, but the player has only 128 (0 to 127)"},
+      {"instrument 128, one past the table, on the last row and channel",
+       [](auto& m) {
+         m[OrderOffset] = 0;
+         for (size_t row = 0; row < 64; ++row) {
+           for (size_t channel = 0; channel < 9; ++channel) SetCell(m, 0, row, channel, 0, 0);
+         }
+         SetCell(m, 0, 63, 8, 0x80, 128);
+       },
+       "pattern 0, row 63, channel 8 sets instrument 128"},
+      {"a position jump effect onto a position that plays a pattern the module lacks",
+       [](auto& m) {
+         m[OrderOffset] = 0;
+         SetCell(m, 0, 0, 2, 0, 0xDF);
+         m[OrderOffset + 16] = 40;
+       },
+       "order position 16 plays pattern 40, but the module holds only 12 patterns"},
+      {"a jump past the module's patterns, which the player ends on, with a jump at position 0",
+       [](auto& m) {
+         m[OrderOffset] = 0x8E;
+         m[OrderOffset + 14] = 0;
+       },
+       "order position 0 jumps to position 14, past the module's 12 patterns, which the player "
+       "takes for the end, and position 0 holds no pattern"},
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> module = BuiltIn();

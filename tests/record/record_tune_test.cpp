@@ -89,6 +89,10 @@ TEST(RecordTune, TheDataFilesTunePlaysAndADamagedOneLeavesTheBuiltIn) {
   // the end mark at position 1, whose byte the player would take for a pattern number.
   std::vector<uint8_t> unplayable = tune;
   unplayable[128 * 12] = 0x81;
+  // One that checks out whose first row sets instrument 255 of the player's table of 128.
+  std::vector<uint8_t> badInstrument = tune;
+  badInstrument[128 * 12 + 51 + 2] = 0x80;
+  badInstrument[128 * 12 + 51 + 3] = 0xFF;
 
   const Sound own = RecordSound(EncodeTuneTrailer(tune));
   const Sound builtIn = RecordSound({});
@@ -98,6 +102,8 @@ TEST(RecordTune, TheDataFilesTunePlaysAndADamagedOneLeavesTheBuiltIn) {
   EXPECT_NE(own.bytes, builtIn.bytes);
   EXPECT_EQ(fallBack.bytes, builtIn.bytes) << "a trailer that does not check out is ignored";
   EXPECT_EQ(refused.bytes, builtIn.bytes) << "a module the player cannot play is not started";
+  EXPECT_EQ(RecordSound(EncodeTuneTrailer(badInstrument)).bytes, builtIn.bytes)
+      << "a module that sets an instrument past the player's table is not started";
 
   // The tune starts with the graphics mode; a row lasts two ticks, so E5 comes at about 3.5 s.
   size_t onset = 0;

@@ -10,6 +10,7 @@
 
 #include "pc/text_screen.h"
 #include "pc/vga.h"
+#include "platform/adplug/module_check.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/host/key_queue.h"
 #include "platform/machine.h"
@@ -121,9 +122,13 @@ class WebProcess : public Process {
 };
 
 // The tune plays in the page's audio worklet, on the same engine as the desktop's; the three
-// calls are messages to it, which it takes between two blocks of samples.
+// calls are messages to it, which it takes between two blocks of samples. A data file's tune is
+// checked here as the desktop's engine checks it: the worklet would play whatever it is given.
 class WebMusic : public MusicPlayer {
  public:
+  bool CanPlay(const uint8_t* module, size_t size) const override {
+    return CheckHscModule({module, size}).empty();
+  }
   void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override {
     kelvaro_host_music(MusicStart, module, static_cast<int>(size), polling, chaining);
   }
