@@ -107,8 +107,7 @@ TEST(PackMusic, EachBadModuleGetsOneMessageStatus2AndLeavesTheOldFile) {
        "order position 0 plays pattern"},
       {"an order list that plays a missing pattern", changed([](auto& m) { m[128 * 12 + 1] = 30; }),
        "order position 1 plays pattern 30, but the module holds only 12 patterns"},
-      {"a row that sets instrument 255 of the player's 128",
-       changed([](auto& m) {
+      {"a row that sets instrument 255 of the player's 128", changed([](auto& m) {
          m[128 * 12 + 51] = 0x80;
          m[128 * 12 + 51 + 1] = 0xFF;
        }),
