@@ -78,6 +78,46 @@ TEST(TerminalMode, ChoiceFromTheEnvironment) {
   }
 }
 
+// Inside tmux the colours follow what tmux says its client's terminal has: RGB (from
+// terminal-features or a Tc override) gives 24 bits whatever TERM inside says.
+TEST(TerminalMode, ColoursInsideTmuxFollowItsClientsFeatures) {
+  const TerminalCapabilities cube{false, false, false, ColourDepth::Indexed256};
+  const TerminalCapabilities direct{false, false, false, ColourDepth::Direct};
+  const char* const tmux = "/tmp/tmux-0/default,1,0";
+  struct Row {
+    const char* what;
+    TerminalEnvironment environment;
+    ColourDepth expected;
+  };
+  const Row rows[] = {
+      {"tmux with RGB among its client's features",
+       {true, "tmux-256color", nullptr, tmux, nullptr, cube, "bpaste,ccolour,focus,RGB,title"},
+       ColourDepth::Direct},
+      {"RGB alone", {true, "screen", nullptr, tmux, nullptr, cube, "RGB"}, ColourDepth::Direct},
+      {"tmux without it: the database's 256",
+       {true, "tmux-256color", nullptr, tmux, nullptr, cube, "bpaste,ccolour,focus,title"},
+       ColourDepth::Indexed256},
+      {"no answer from tmux",
+       {true, "tmux-256color", nullptr, tmux, nullptr, cube, ""},
+       ColourDepth::Indexed256},
+      {"a feature that only begins with RGB is another",
+       {true, "tmux-256color", nullptr, tmux, nullptr, cube, "RGBX,title"},
+       ColourDepth::Indexed256},
+      {"COLORTERM=truecolor passed into tmux, no features asked",
+       {true, "tmux-256color", nullptr, tmux, nullptr, direct, nullptr},
+       ColourDepth::Direct},
+      {"features without TMUX are not tmux's",
+       {true, "xterm-256color", nullptr, nullptr, nullptr, cube, "RGB"},
+       ColourDepth::Indexed256},
+      {"forced symbols in tmux with RGB",
+       {true, "tmux-256color", "symbols", tmux, nullptr, cube, "RGB,title"},
+       ColourDepth::Direct},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(ChooseTerminalMode(row.environment).colours, row.expected) << row.what;
+  }
+}
+
 // chafa's database, asked as the program asks it: the environment as NAME=value strings.
 TEST(TerminalMode, CapabilitiesFromChafasDatabase) {
   struct Row {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kelvaro::platform::chafa {
@@ -33,6 +34,9 @@ struct TerminalEnvironment {
   const char* tmux = nullptr;           // TMUX
   const char* screenSession = nullptr;  // STY
   TerminalCapabilities capabilities;
+  // Inside tmux, what tmux says its client's terminal has (#{client_termfeatures}, a comma list):
+  // with RGB, tmux passes 24-bit colours on whatever TERM and COLORTERM say inside it.
+  const char* tmuxFeatures = nullptr;
 };
 
 struct TerminalChoice {
@@ -47,6 +51,11 @@ std::string_view PictureModeName(PictureMode mode);
 
 // tmux and screen pass on neither sixels nor kitty images as a rule.
 bool InsideMultiplexer(const TerminalEnvironment& environment);
+
+// The terminal features of the tmux client this process is seen through, asked of the tmux
+// server (not of the terminal, so nothing waits on it); empty when tmux does not answer within a
+// moment.
+std::string AskTmuxFeatures();
 
 // No pictures where nothing can show them (a file, a pipe, TERM=dumb); else the forced mode,
 // or the best the terminal offers, symbols inside a multiplexer.

@@ -76,6 +76,9 @@ std::unique_ptr<Display> MakeTerminalDisplay() {
   environment.tmux = std::getenv("TMUX");
   environment.screenSession = std::getenv("STY");
   environment.capabilities = DetectCapabilities(environ);
+  const std::string tmuxFeatures =
+      environment.standardOutputIsTerminal && environment.tmux != nullptr ? AskTmuxFeatures() : "";
+  environment.tmuxFeatures = tmuxFeatures.c_str();
   const TerminalChoice choice = ChooseTerminalMode(environment);
   if (choice.picture == PictureMode::None) return nullptr;
   return std::make_unique<TerminalVideo>(choice, DescriptorPort(STDOUT_FILENO));
