@@ -1,6 +1,7 @@
-# What the native build (src/) and the web build (web/) both compile, written once for both: the
-# sources of the libraries they share, as full paths, and the console font the text screen is
-# drawn in. A source file added to one of these libraries is one line here.
+# What the native build (src/), the web build (web/) and the Windows build (windows/) all
+# compile, written once for them: the sources of the libraries they share, as full paths, and the
+# console font the text screen is drawn in. A source file added to one of these libraries is one
+# line here.
 cmake_path(SET KELVARO_SRC_DIR NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../src")
 
 # The host interfaces (kelvaro_platform).

@@ -32,7 +32,7 @@ fi
 native="$(realpath "$native")"
 
 # AdPlug and libbinio from Debian's source packages, the same versions as the native build's
-# libraries, through an apt configuration of the build's own: the system's is never touched.
+# libraries.
 sources="$build/sources"
 adplug_version="$(dpkg-query -W -f='${source:Version}' libadplug-dev)"
 binio_version="$(dpkg-query -W -f='${source:Version}' libbinio-dev)"
@@ -42,17 +42,7 @@ wanted=()
 [ -f "$adplug_dir/src/hsc.cpp" ] || wanted+=("adplug=$adplug_version")
 [ -f "$binio_dir/src/binio.h.in" ] || wanted+=("libbinio=$binio_version")
 if [ ${#wanted[@]} -gt 0 ]; then
-  apt_dir="$build/apt"
-  mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$sources"
-  # The deb-src line of the archive that the installed library came from.
-  read -r uri suite < <(apt-cache policy libadplug-dev |
-    awk '$2 ~ /^[a-z]+:\/\// && $NF == "Packages" { print $2, $3; exit }')
-  echo "deb-src $uri ${suite%%/*} ${suite#*/}" >"$apt_dir/sources.list"
-  apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
-  apt-get -qq "${apt_options[@]}" update
-  (cd "$sources" && apt-get -qq "${apt_options[@]}" source "${wanted[@]}" 2>&1 |
-    grep -v '^dpkg-source: info\|^W: Download is performed unsandboxed' || true)
+  scripts/debian-sources.sh "$build/apt" "$sources" "${wanted[@]}"
   [ -f "$adplug_dir/src/hsc.cpp" ] && [ -f "$binio_dir/src/binio.h.in" ] ||
     { echo "web.sh: AdPlug or libbinio sources missing in $sources" >&2; exit 1; }
 fi

@@ -1,12 +1,14 @@
-// Runs the intro on the virtual machine and writes what the desktop and the browser builds must
-// agree on, byte for byte: the tables, the screen after the zoom copy of chosen loop frames, the
-// logo's corners at every angle, every palette upload and the final text screen, as text and as
-// the VGA draws it in the console font. Built natively and to WebAssembly; the web tests run
-// both and compare the files.
+// Runs the intro on the virtual machine and writes what the desktop, the browser and the
+// Windows builds must agree on, byte for byte: the tables, the screen after the zoom copy of
+// chosen loop frames, the logo's corners at every angle, every palette upload and the final text
+// screen, as text and as the VGA draws it in the console font. Built natively, to WebAssembly and
+// for Windows; the web and the Windows tests run them and compare the files.
 //   kelvaro-frame-dump DATA_FILE OUT
+//   kelvaro-frame-dump --host-files OUT   the data file looked up by the build's own host files
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,12 +16,15 @@
 #include "intro/intro.h"
 #include "logo/logo.h"
 #include "pc/vga.h"
+#include "platform/host_files.h"
 #include "platform/vga_text/text_raster.h"
 #include "platform/virtual/virtual_machine.h"
 #include "state.h"
 #include "zoom/zoom.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_screen.h"
+#elif defined(_WIN32)
+#include "platform/windows/console_font.h"
 #else
 #include "platform/vga_text/font_file.h"
 #endif
@@ -32,10 +37,12 @@ const std::set<int> DumpedFrames = {0,   1,   2,   3,   44,  45,  90,  100, 135,
 constexpr int EscapeFrame = 1400;
 
 // What this build's text screen is drawn in: the host's font file on the desktop, the font
-// compiled into the module in the browser.
+// compiled into the program in the browser and on Windows.
 const kelvaro::platform::VgaCharacterSet& ScreenCharacters() {
 #ifdef __EMSCRIPTEN__
   return kelvaro::platform::web::ConsoleCharacterSet();
+#elif defined(_WIN32)
+  return kelvaro::platform::windows::ConsoleCharacterSet();
 #else
   return kelvaro::platform::SystemCharacterSet();
 #endif
@@ -51,18 +58,24 @@ void Section(std::ofstream& out, const std::string& name, const void* bytes, siz
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: kelvaro-frame-dump DATA_FILE OUT\n");
+    std::fprintf(stderr, "usage: kelvaro-frame-dump DATA_FILE|--host-files OUT\n");
     return 2;
   }
-  std::ifstream data(argv[1], std::ios::binary);
-  if (!data) {
-    std::fprintf(stderr, "kelvaro-frame-dump: cannot read %s\n", argv[1]);
-    return 1;
+  kelvaro::platform::VirtualMachine vm;
+  const std::unique_ptr<kelvaro::platform::Files> hostFiles = kelvaro::platform::NewDataFileFiles();
+  if (std::string(argv[1]) == "--host-files") {
+    vm.useHostFiles = true;
+    vm.hostFiles = hostFiles.get();
+  } else {
+    std::ifstream data(argv[1], std::ios::binary);
+    if (!data) {
+      std::fprintf(stderr, "kelvaro-frame-dump: cannot read %s\n", argv[1]);
+      return 1;
+    }
+    vm.files["kelvaro.exe"].bytes.assign(std::istreambuf_iterator<char>(data), {});
   }
   std::ofstream out(argv[2], std::ios::binary);
 
-  kelvaro::platform::VirtualMachine vm;
-  vm.files["kelvaro.exe"].bytes.assign(std::istreambuf_iterator<char>(data), {});
   vm.TypeKeysAtFrame(EscapeFrame, {27});
   vm.onFrame = [&](int frame) {
     if (frame == 0) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "intro/data_file.h"
+#include "platform/host_files.h"
 
 namespace kelvaro::platform {
 
@@ -129,6 +130,10 @@ std::string DataFileFiles::Problem(int status) const {
     default:
       return {};
   }
+}
+
+std::unique_ptr<Files> NewDataFileFiles() {
+  return std::make_unique<DataFileFiles>(DataFilePlacesOfThisProcess());
 }
 
 }  // namespace kelvaro::platform

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include "platform/host_files.h"
+
 namespace kelvaro::platform {
 
 int DosErrorFromErrno(int error) {
@@ -88,6 +90,10 @@ int PosixFiles::Read(int handle, void* buffer, uint32_t count, uint32_t* bytesRe
 int PosixFiles::Close(int handle) {
   if (::close(handle) != 0) return DosErrorFromErrno(errno);
   return DosError::None;
+}
+
+std::unique_ptr<Files> NewPlainFiles() {
+  return std::make_unique<PosixFiles>();
 }
 
 }  // namespace kelvaro::platform

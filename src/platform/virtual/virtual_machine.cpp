@@ -6,6 +6,7 @@
 
 #include "pc/timer_tick.h"
 #include "pc/vga.h"
+#include "platform/host_files.h"
 
 namespace kelvaro::platform {
 
@@ -150,10 +151,10 @@ class VirtualFiles : public Files {
     std::vector<uint8_t>* bytes;
     size_t position;
   };
-  Files& Host() { return vm_.hostFiles != nullptr ? *vm_.hostFiles : host_; }
+  Files& Host() { return vm_.hostFiles != nullptr ? *vm_.hostFiles : *host_; }
 
   VirtualMachine& vm_;
-  PosixFiles host_;
+  std::unique_ptr<Files> host_ = NewPlainFiles();
   std::vector<OpenFile> open_;
   int reads_ = 0;
 };

@@ -14,7 +14,6 @@
 #include "pc/text_screen.h"
 #include "pc/vga.h"
 #include "platform/machine.h"
-#include "platform/posix/posix_files.h"
 
 namespace kelvaro::platform {
 
