@@ -1,18 +1,61 @@
-// Entry point: the intro on the real machine. Only --help, --version and --terminal are looked at.
+// Entry point: the intro on the real machine, as the command line asks for it.
 #include <cstdio>
 #include <string>
 
 #include "command_line.h"
 #include "intro/intro.h"
 #include "platform/desktop/desktop_machine.h"
+#include "platform/host/frame_pacer.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/standard_descriptors.h"
 #include "platform/process.h"
+
+namespace {
+
+kelvaro::platform::desktop::PlayerOptions PlayerOptionsOf(const kelvaro::CommandLine& line) {
+  using kelvaro::platform::desktop::DisplayWish;
+  kelvaro::platform::desktop::PlayerOptions options;
+  options.wish = line.terminal ? DisplayWish::Terminal : DisplayWish::Window;
+  options.window = {line.windowScale, line.fullscreen};
+  options.volumePercent = line.volumePercent;
+  options.mute = line.mute;
+  if (line.escapeAfterMs) {
+    options.escapeFrame = kelvaro::platform::FramePacer::FirstSlotFrom(
+        static_cast<int64_t>(*line.escapeAfterMs) * 1'000'000);
+  }
+  return options;
+}
+
+// One play of the whole intro on a machine of its own; with loop, true when it is to be played
+// again: it ended after its credits, and no key came in the pause after them.
+int Play(const kelvaro::platform::desktop::PlayerOptions& options, bool loop, bool& again) {
+  again = false;
+  try {
+    kelvaro::platform::desktop::RealMachine machine(options);
+    try {
+      kelvaro::StartIntroProcess();
+    } catch (const kelvaro::platform::ProcessExit& exit) {
+      if (!loop || exit.status != 0 || machine.WindowClosed()) throw;
+    }
+    again = !machine.KeyWithin(kelvaro::LoopPauseMs);
+  } catch (const kelvaro::platform::ProcessExit& exit) {
+    // The machine is shut down by now: the unwinding destroyed it on the way here.
+    return exit.status;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything is opened: the data file must never take the number of standard output.
   kelvaro::platform::OpenClosedStandardDescriptors();
   const kelvaro::CommandLine commandLine = kelvaro::ReadCommandLine({argv + 1, argv + argc});
+  if (!commandLine.error.empty()) {
+    const std::string text = kelvaro::UsageErrorText("kelvaro", commandLine.error);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 2;
+  }
   if (commandLine.help || commandLine.version) {
     const std::string text =
         commandLine.help
@@ -21,14 +64,10 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  try {
-    using kelvaro::platform::desktop::DisplayWish;
-    const kelvaro::platform::desktop::RealMachine machine(
-        commandLine.terminal ? DisplayWish::Terminal : DisplayWish::Window);
-    kelvaro::StartIntroProcess();
-  } catch (const kelvaro::platform::ProcessExit& exit) {
-    // The machine is shut down by now: the unwinding destroyed it on the way here.
-    return exit.status;
+  const kelvaro::platform::desktop::PlayerOptions options = PlayerOptionsOf(commandLine);
+  // Each play on a fresh machine, as a new process would start it: memory, devices, terminal.
+  for (bool again = true;;) {
+    const int status = Play(options, commandLine.loop, again);
+    if (!again) return status;
   }
-  return 0;
 }

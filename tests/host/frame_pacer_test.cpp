@@ -24,6 +24,30 @@ TEST(FramePacer, PacerLetsOneFramePerRefreshThroughWithoutCatchingUp) {
       << "and the next one a slot later";
 }
 
+TEST(FramePacer, FirstSlotFromIsTheSlotWhereAMomentIsSeen) {
+  constexpr int64_t s = 1'000'000'000;
+  const struct {
+    int64_t offsetNs;
+    int64_t slot;
+    const char* why;
+  } cases[] = {
+      {0, 0, "at the first frame: the first frame"},
+      {1, 1, "just after it: the next one"},
+      {14'268'123, 1, "exactly the first slot's start"},
+      {14'268'124, 2, "a nanosecond past it"},
+      {10 * s, 701, "ten seconds: 700.86 slots, so the 701st"},
+      {359'200'000'000, 25175, "a whole number of slots, exactly"},
+      {86'400 * s, 6'055'457, "a day, without overflow"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FramePacer::FirstSlotFrom(c.offsetNs), c.slot) << c.why;
+    EXPECT_GE(FramePacer::SlotOffsetNs(c.slot), c.offsetNs) << c.why;
+    if (c.slot > 0) {
+      EXPECT_LT(FramePacer::SlotOffsetNs(c.slot - 1), c.offsetNs) << c.why;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace kelvaro

@@ -1,5 +1,5 @@
-// The intro's command line: --help, --version and --terminal, every other argument ignored; and
-// the built program answering them without a display.
+// The intro's command line: --help, --version, --terminal and the player's options, every other
+// argument ignored; and the built program answering them without a display.
 #include "command_line.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,13 @@ namespace {
 
 using testing_support::ShellQuote;
 
-TEST(CommandLine, OnlyHelpVersionAndTerminalAreLookedAt) {
+std::string Joined(const std::vector<std::string>& args) {
+  std::string joined;
+  for (const auto& arg : args) joined += arg + " ";
+  return joined;
+}
+
+TEST(CommandLine, HelpVersionAndTerminalAreLookedAtAndUnknownArgumentsIgnored) {
   struct Case {
     std::vector<std::string> args;
     bool help;
@@ -32,21 +38,124 @@ TEST(CommandLine, OnlyHelpVersionAndTerminalAreLookedAt) {
   };
   for (const Case& c : cases) {
     const CommandLine got = ReadCommandLine(c.args);
-    std::string joined;
-    for (const auto& arg : c.args) joined += arg + " ";
+    const std::string joined = Joined(c.args);
     EXPECT_EQ(got.help, c.help) << joined;
     EXPECT_EQ(got.version, c.version) << joined;
     EXPECT_EQ(got.terminal, c.terminal) << joined;
   }
 }
 
+TEST(CommandLine, PlayerOptionsTakeTheirValuesWhereverTheyStand) {
+  struct Case {
+    std::vector<std::string> args;
+    int scale = 0;
+    bool fullscreen = false;
+    int volume = 100;
+    bool mute = false;
+    std::optional<uint32_t> escapeAfterMs = std::nullopt;
+    bool loop = false;
+  };
+  const Case cases[] = {
+      {{}},
+      {{"--scale", "3"}, 3},
+      {{"--scale=1"}, 1},
+      {{"/N1", "--scale", "16", "COM2"}, 16},
+      {{"--scale", "2", "--scale", "4"}, 4},  // the last one wins
+      {{"--fullscreen"}, 0, true},
+      {{"--volume", "0"}, 0, false, 0},
+      {{"--volume=100", "--mute"}, 0, false, 100, true},
+      {{"--escape-after", "10"}, 0, false, 100, false, 10'000},
+      {{"--escape-after=2.5"}, 0, false, 100, false, 2'500},
+      {{"--escape-after", "0.04"}, 0, false, 100, false, 40},
+      {{"--escape-after", "0.001"}, 0, false, 100, false, 1},
+      {{"--escape-after", "0"}, 0, false, 100, false, 0},
+      {{"--escape-after", "86400"}, 0, false, 100, false, 86'400'000},
+      {{"--loop"}, 0, false, 100, false, std::nullopt, true},
+      {{"--loops", "-loop", "loop", "--mute=1", "--scale3"}},  // not ours: ignored
+  };
+  for (const Case& c : cases) {
+    const CommandLine got = ReadCommandLine(c.args);
+    const std::string joined = Joined(c.args);
+    EXPECT_EQ(got.error, "") << joined;
+    EXPECT_EQ(got.windowScale, c.scale) << joined;
+    EXPECT_EQ(got.fullscreen, c.fullscreen) << joined;
+    EXPECT_EQ(got.volumePercent, c.volume) << joined;
+    EXPECT_EQ(got.mute, c.mute) << joined;
+    EXPECT_EQ(got.escapeAfterMs, c.escapeAfterMs) << joined;
+    EXPECT_EQ(got.loop, c.loop) << joined;
+  }
+}
+
+TEST(CommandLine, APlayerOptionsValueItDoesNotTakeIsAnError) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale", "0"}, "--scale wants a whole number from 1 to 16, not '0'"},
+      {{"--scale", "17"}, "--scale wants a whole number from 1 to 16, not '17'"},
+      {{"--scale=2x"}, "--scale wants a whole number from 1 to 16, not '2x'"},
+      {{"--scale="}, "--scale wants a whole number from 1 to 16, not ''"},
+      {{"--scale", "+2"}, "--scale wants a whole number from 1 to 16, not '+2'"},
+      {{"--volume", "101"}, "--volume wants a whole number from 0 to 100, not '101'"},
+      {{"--volume", "-1"}, "--volume wants a whole number from 0 to 100, not '-1'"},
+      {{"--volume", "50%"}, "--volume wants a whole number from 0 to 100, not '50%'"},
+      {{"--escape-after"}, "--escape-after needs a value"},
+      {{"--escape-after", "-1"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '-1'"},
+      {{"--escape-after", "1.2345"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '1.2345'"},
+      {{"--escape-after", "1."},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '1.'"},
+      {{"--escape-after", ".5"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '.5'"},
+      {{"--escape-after", "86400.001"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not "
+       "'86400.001'"},
+      {{"--escape-after", "99999999999999999999"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not "
+       "'99999999999999999999'"},
+      {{"--escape-after", "1e3"},
+       "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '1e3'"},
+      {{"--scale", "x", "--help"}, "--scale wants a whole number from 1 to 16, not 'x'"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine got = ReadCommandLine(c.args);
+    EXPECT_EQ(got.error, c.error) << Joined(c.args);
+    EXPECT_FALSE(got.help) << Joined(c.args);
+  }
+  EXPECT_TRUE(ReadCommandLine({"--help", "--scale", "x"}).help) << "read no further";
+  EXPECT_EQ(ReadCommandLine({"--help", "--scale", "x"}).error, "");
+}
+
 TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
   const std::string help = HelpText("/opt/k/share/kelvaro/kelvaro.exe");
-  for (const char* needed :
-       {"Usage: kelvaro", "--help", "--version", "Escape", "F11", "F12", "$KELVARO_DATA",
-        "kelvaro.exe in the current directory", "/opt/k/share/kelvaro/kelvaro.exe",
-        "Runtime error 002 at 0001:0015.", "NO_COLOR", "Exit status", "203", "128+N", "--terminal",
-        "KELVARO_TERMINAL", "sixels, kitty, iterm, symbols"}) {
+  for (const char* needed : {"Usage: kelvaro",
+                             "--help",
+                             "--version",
+                             "Escape",
+                             "F11",
+                             "F12",
+                             "$KELVARO_DATA",
+                             "kelvaro.exe in the current directory",
+                             "/opt/k/share/kelvaro/kelvaro.exe",
+                             "Runtime error 002 at 0001:0015.",
+                             "NO_COLOR",
+                             "Exit status",
+                             "203",
+                             "128+N",
+                             "--terminal",
+                             "KELVARO_TERMINAL",
+                             "sixels, kitty, iterm, symbols",
+                             "--scale N",
+                             "--fullscreen",
+                             "--volume N",
+                             "--mute",
+                             "--escape-after S",
+                             "--loop",
+                             "5 seconds after the credits",
+                             "  M  ",
+                             "+ and -"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;
   }
   for (size_t start = 0, end; start < help.size(); start = end + 1) {
@@ -58,6 +167,7 @@ TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
 struct IntroRun {
   int status;
   std::string out;
+  std::string err;
 };
 
 IntroRun RunIntro(const std::string& args) {
@@ -66,7 +176,7 @@ IntroRun RunIntro(const std::string& args) {
       "cd " + ShellQuote(dir.path().string()) + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
           ShellQuote(KELVARO_BINARY) + " " + args + " </dev/null",
       dir);
-  return {outcome.status, outcome.out};
+  return {outcome.status, outcome.out, outcome.err};
 }
 
 TEST(CommandLine, TheProgramAnswersWithoutOpeningADisplayOrTheDataFile) {
@@ -84,6 +194,14 @@ TEST(CommandLine, TheProgramAnswersWithoutOpeningADisplayOrTheDataFile) {
   const IntroRun ignored = RunIntro("--bogus /N1");
   EXPECT_EQ(ignored.status, 2);
   EXPECT_EQ(ignored.out, "Runtime error 002 at 0001:0015.\r\n");
+
+  // A player option's bad value stops it before the data file is looked for.
+  const IntroRun bad = RunIntro("--volume loud");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "kelvaro: --volume wants a whole number from 0 to 100, not 'loud'\n"
+            "Try 'kelvaro --help'.\n");
 }
 
 // Every installed program names itself and its version, and the tools word a command line they

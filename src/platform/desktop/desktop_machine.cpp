@@ -12,6 +12,7 @@
 
 #include "platform/host/frame_pacer.h"
 #include "platform/host/key_queue.h"
+#include "platform/host/volume.h"
 #include "platform/input/key_translation.h"
 #include "platform/machine.h"
 #include "platform/posix/data_file_lookup.h"
@@ -100,14 +101,15 @@ class RealClock : public Clock {
 
 class Host : DisplayEvents {
  public:
-  explicit Host(DisplayWish wish)
+  explicit Host(const PlayerOptions& options)
       : console(ChooseTerminalOutput(::isatty(STDOUT_FILENO) == 1, std::getenv("TERM"),
                                      std::getenv("NO_COLOR")),
                 WriteStandardOutput),
         vga(*this),
         keyboard(*this),
         clock(*this),
-        wish_(wish) {}
+        volume(options.volumePercent, options.mute),
+        options_(options) {}
 
   void Start() {
     struct sigaction action {};
@@ -120,7 +122,7 @@ class Host : DisplayEvents {
     // A reader that goes away must not end the process past the clean-up.
     signal(SIGPIPE, SIG_IGN);
     terminal.Enter(STDIN_FILENO, console.ResetBytes());
-    music = sdl::OpenMusicPlayer();
+    music = sdl::OpenMusicPlayer(volume);
   }
 
   Machine AsMachine() {
@@ -130,7 +132,7 @@ class Host : DisplayEvents {
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
       // With no display at all the intro runs on, unseen.
-      if (!display_) display_ = OpenDisplay(wish_);
+      if (!display_) display_ = OpenDisplay(options_.wish, options_.window);
     } else {
       CloseDisplay();
       if (mode == pc::VideoMode::Text80x25) console.TextModeSet();
@@ -153,7 +155,7 @@ class Host : DisplayEvents {
       decoder.Feed(terminal.ReadAvailable(), now);
       std::vector<uint8_t> typed;
       decoder.Decode(now, typed);
-      keys.Push(typed);
+      keys.Push(TakeVolumeKeys(typed, volume));
     }
   }
 
@@ -161,6 +163,8 @@ class Host : DisplayEvents {
     SleepUntilPumping(pacer.NextSlot(NowNs()));
     Present();
     Pump();
+    // As the user would have pressed it just now: behind the keys that came before.
+    if (options_.escapeFrame && polls_++ == *options_.escapeFrame) keys.Push({27});
     return !keys.Empty();
   }
 
@@ -179,6 +183,20 @@ class Host : DisplayEvents {
     Present();
     SleepUntilPumping(deadline);
   }
+
+  bool KeyWithin(uint32_t milliseconds) {
+    const int64_t deadline = NowNs() + static_cast<int64_t>(milliseconds) * 1'000'000;
+    if (terminal.Active()) terminal.ReadAvailable();
+    for (;;) {
+      Pump();
+      if (terminal.Active() && !terminal.ReadAvailable().empty()) return true;
+      const int64_t now = NowNs();
+      if (now >= deadline) return false;
+      SleepUntil(std::min(deadline, now + PumpIntervalNs));
+    }
+  }
+
+  bool WindowClosed() const { return windowClosed_; }
 
   // The one shutdown, whichever way the run ends.
   void Shutdown() {
@@ -218,10 +236,19 @@ class Host : DisplayEvents {
       if (!repeat) screenshots.Take(sdl::CaptureScreen(vga, console.Screen()));
       return;
     }
+    if (const VolumeKey volumeKey = VolumeKeyOf(key); volumeKey != VolumeKey::None) {
+      keys.Swallow();
+      // Held down, the level goes on changing; the mute does not flicker.
+      if (!repeat || volumeKey != VolumeKey::Mute) volume.Change(volumeKey);
+      return;
+    }
     if (keys.Press(key, repeat) && display_) display_->ToggleFullscreen();
   }
   void TextTyped(std::string_view utf8) override { keys.Type(utf8); }
-  void Closed() override { process.Exit(0); }
+  void Closed() override {
+    windowClosed_ = true;
+    process.Exit(0);
+  }
 
  public:
   TerminalConsole console;
@@ -231,10 +258,14 @@ class Host : DisplayEvents {
   HeapMemory memory;
   DataFileFiles files{DataFilePlacesOfThisProcess()};
   HostProcess process{files};
+  // Before the music, which reads it until it is gone.
+  Volume volume;
   std::unique_ptr<MusicPlayer> music;
 
  private:
-  DisplayWish wish_;
+  PlayerOptions options_;
+  int64_t polls_ = 0;
+  bool windowClosed_ = false;
   std::unique_ptr<Display> display_;
   RawTerminal terminal;
   TerminalKeyDecoder decoder;
@@ -262,10 +293,18 @@ void RealClock::Delay(uint32_t milliseconds) {
 
 }  // namespace
 
-RealMachine::RealMachine(DisplayWish wish) {
-  host_ = std::make_unique<Host>(wish);
+RealMachine::RealMachine(const PlayerOptions& options) {
+  host_ = std::make_unique<Host>(options);
   host_->Start();
   AttachMachine(host_->AsMachine());
+}
+
+bool RealMachine::WindowClosed() const {
+  return host_->WindowClosed();
+}
+
+bool RealMachine::KeyWithin(uint32_t milliseconds) {
+  return host_->KeyWithin(milliseconds);
 }
 
 RealMachine::~RealMachine() {

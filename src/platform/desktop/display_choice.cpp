@@ -9,24 +9,28 @@ namespace kelvaro::platform::desktop {
 
 namespace {
 
-using MakeDisplay = std::unique_ptr<Display> (*)();
+using MakeDisplay = std::unique_ptr<Display> (*)(const sdl::WindowOptions&);
+
+std::unique_ptr<Display> MakeTerminalDisplay(const sdl::WindowOptions& /*window*/) {
+  return chafa::MakeTerminalDisplay();
+}
 
 // Every display, in the order it is tried for each wish.
 std::array<MakeDisplay, 2> Order(DisplayWish wish) {
   switch (wish) {
     case DisplayWish::Terminal:
-      return {chafa::MakeTerminalDisplay, sdl::MakeWindowDisplay};
+      return {MakeTerminalDisplay, sdl::MakeWindowDisplay};
     case DisplayWish::Window:
       break;
   }
-  return {sdl::MakeWindowDisplay, chafa::MakeTerminalDisplay};
+  return {sdl::MakeWindowDisplay, MakeTerminalDisplay};
 }
 
 }  // namespace
 
-std::unique_ptr<Display> OpenDisplay(DisplayWish wish) {
+std::unique_ptr<Display> OpenDisplay(DisplayWish wish, const sdl::WindowOptions& window) {
   for (const MakeDisplay make : Order(wish)) {
-    if (std::unique_ptr<Display> display = make(); display && display->Open()) return display;
+    if (std::unique_ptr<Display> display = make(window); display && display->Open()) return display;
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/display.h"
+#include "platform/sdl/window_display.h"
 
 namespace kelvaro::platform::desktop {
 
@@ -14,6 +15,7 @@ enum class DisplayWish {
 
 // The first display of the wish's order that opens; none when none can show graphics mode
 // here (no screen, and a terminal that shows no pictures): the intro then runs unseen.
-std::unique_ptr<Display> OpenDisplay(DisplayWish wish);
+// The window is made as window says.
+std::unique_ptr<Display> OpenDisplay(DisplayWish wish, const sdl::WindowOptions& window = {});
 
 }  // namespace kelvaro::platform::desktop

@@ -24,6 +24,14 @@ class FramePacer {
     slots_ = 0;
     return nowNs;
   }
+  // The first slot that begins offsetNs or later after the grid's first: where something that
+  // happens that long after the first frame is seen.
+  static int64_t FirstSlotFrom(int64_t offsetNs) {
+    __extension__ using Wide = __int128;
+    constexpr Wide perSlot = static_cast<Wide>(PixelsPerFrame) * 1'000'000'000;
+    return static_cast<int64_t>((static_cast<Wide>(offsetNs) * PixelClockHz + perSlot - 1) /
+                                perSlot);
+  }
   static int64_t SlotOffsetNs(int64_t slots) {
     __extension__ using Wide = __int128;
     return static_cast<int64_t>(static_cast<Wide>(slots) * PixelsPerFrame * 1'000'000'000 /

@@ -61,8 +61,8 @@ bool OnAScreen() {
 
 }  // namespace
 
-std::unique_ptr<Display> MakeWindowDisplay() {
-  return std::make_unique<SdlDisplay>();
+std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options) {
+  return std::make_unique<SdlDisplay>(options);
 }
 
 bool SdlDisplay::Open() {
@@ -92,7 +92,7 @@ bool SdlDisplay::OpenWindow() {
   if (screen.video.started) {
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &usable);
-    scale = DefaultWindowScale(usable.w, usable.h);
+    scale = options_.scale > 0 ? options_.scale : DefaultWindowScale(usable.w, usable.h);
     screen.window.reset(NewWindow(scale));
   }
   if (screen.window) screen.renderer.reset(SDL_CreateRenderer(screen.window.get(), -1, 0));
@@ -117,6 +117,10 @@ bool SdlDisplay::OpenWindow() {
     screen.pixelFormat = SDL_PIXELFORMAT_RGB888;
   }
   SDL_SetWindowMinimumSize(screen.window.get(), WindowUnitWidth, WindowUnitHeight);
+  if (options_.fullscreen) {
+    SDL_SetWindowFullscreen(screen.window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_ShowCursor(SDL_DISABLE);
+  }
   SDL_ShowWindow(screen.window.get());
   SDL_StartTextInput();
   return true;

@@ -11,11 +11,13 @@
 #include "platform/display.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
+#include "platform/sdl/window_display.h"
 
 namespace kelvaro::platform::sdl {
 
 class SdlDisplay : public Display {
  public:
+  explicit SdlDisplay(const WindowOptions& options = {}) : options_(options) {}
   ~SdlDisplay() override { Close(); }
   // Starts SDL's video and opens the window; false, with nothing left open, when it cannot or
   // when its window would be on no screen (SDL's offscreen and dummy drivers).
@@ -70,6 +72,7 @@ class SdlDisplay : public Display {
   void Show(const pc::Vga& vga, bool always);
   bool EnsurePicture(Screen& screen, PictureSize size, bool linear);
 
+  WindowOptions options_;
   std::optional<Screen> screen_;
 };
 

@@ -30,7 +30,7 @@ class SilentPlayer : public MusicPlayer {
 
 class DevicePlayer : public MusicPlayer {
  public:
-  DevicePlayer() = default;
+  explicit DevicePlayer(const Volume& volume) : volume_(volume) {}
   ~DevicePlayer() override {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -80,10 +80,13 @@ class DevicePlayer : public MusicPlayer {
  private:
   static void Fill(void* self, Uint8* stream, int bytes) {
     auto& player = *static_cast<DevicePlayer*>(self);
-    player.renderer_->Render(reinterpret_cast<int16_t*>(stream),
-                             static_cast<size_t>(bytes) / (2 * sizeof(int16_t)));
+    auto* const samples = reinterpret_cast<int16_t*>(stream);
+    const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(int16_t));
+    player.renderer_->Render(samples, frames);
+    ScaleSamples(samples, 2 * frames, player.volume_.AppliedPercent());
   }
 
+  const Volume& volume_;
   SDL_AudioDeviceID device_ = 0;
   std::unique_ptr<MusicEngine> engine_;
   std::unique_ptr<TickedRenderer> renderer_;
@@ -91,13 +94,13 @@ class DevicePlayer : public MusicPlayer {
 
 }  // namespace
 
-std::unique_ptr<MusicPlayer> OpenMusicPlayer() {
+std::unique_ptr<MusicPlayer> OpenMusicPlayer(const Volume& volume) {
   // No audio device: the intro runs the same, silent, and says nothing about it (audio back
   // ends, ALSA above all, print their complaints on standard error).
   PrepareSdl();
   const QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::make_unique<SilentPlayer>();
-  auto player = std::make_unique<DevicePlayer>();
+  auto player = std::make_unique<DevicePlayer>(volume);
   if (!player->Open()) return std::make_unique<SilentPlayer>();
   return player;
 }

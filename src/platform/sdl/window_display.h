@@ -7,7 +7,12 @@
 
 namespace kelvaro::platform::sdl {
 
+struct WindowOptions {
+  int scale = 0;  // the window this many times 320x240; 0 for the default, from the desktop's size
+  bool fullscreen = false;  // fullscreen from the start
+};
+
 // The window, not open yet.
-std::unique_ptr<Display> MakeWindowDisplay();
+std::unique_ptr<Display> MakeWindowDisplay(const WindowOptions& options = {});
 
 }  // namespace kelvaro::platform::sdl
