@@ -1,6 +1,7 @@
-// The terminal display's cost of one frame of the real intro: chafa's conversion and the
-// bytes sent, for symbol cells on a 160x50 terminal and for a sixel picture 320 pixels wide,
-// during the animation and during the closing fades, where every colour changes each pass.
+// The terminal display's cost of one frame of the real intro: the conversion (our half-block
+// cells, chafa's sixels) and the bytes sent, for symbol cells on a 160x50 terminal and for a
+// sixel picture 320 pixels wide, during the animation and during the closing fades, where every
+// colour changes each pass.
 #include <benchmark/benchmark.h>
 
 #include <memory>

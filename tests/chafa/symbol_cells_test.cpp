@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace kelvaro::platform::chafa {
 namespace {
@@ -155,6 +156,54 @@ TEST(SymbolCells, HalvesOfNearlyOneColourAreABlankInTheirMean) {
   for (const Row& row : rows) {
     SymbolEncoder encoder(row.depth, 8, 16);
     EXPECT_EQ(Encoded(encoder, Grid(1, 1, row.cell)), "\x1b[1;1H" + row.expected) << row.what;
+  }
+}
+
+TEST(SymbolCells, FewerBytesThanAStepOrTheNextCellsColours) {
+  constexpr uint32_t R = 0xFF0000, G = 0x00FF00, B = 0x0000FF, Y = 0xFFFF00;
+  struct Row {
+    const char* what;
+    std::vector<SymbolCell> before;  // drawn first, when there is a before
+    std::vector<SymbolCell> after;
+    std::string expected;  // the bytes of after
+  };
+  const Row rows[] = {
+      {"a blank passed over, in the background set, is drawn again: one byte, not three",
+       {{Upper, R, B}, {U' ', 0, B}, {Upper, R, B}},
+       {{Upper, G, B}, {U' ', 0, B}, {Upper, G, B}},
+       "\x1b[1;1H\x1b[38;2;0;255;0m▀ ▀"},
+      {"two blanks: two bytes, not four",
+       {{Upper, R, B}, {U' ', 0, B}, {U' ', 0, B}, {Upper, R, B}},
+       {{Upper, G, B}, {U' ', 0, B}, {U' ', 0, B}, {Upper, G, B}},
+       "\x1b[1;1H\x1b[38;2;0;255;0m▀  ▀"},
+      {"a half block passed over takes as many bytes as the step: the step",
+       {{Upper, R, B}, {Upper, G, B}, {Upper, R, B}},
+       {{Upper, G, B}, {Upper, G, B}, {Upper, G, B}},
+       "\x1b[1;1H\x1b[38;2;0;255;0m▀\x1b[C▀"},
+      {"a blank that needs its colour set when another is: the step",
+       {{Upper, R, B}, {U' ', 0, B}, {Upper, R, B}},
+       {{Upper, G, Y}, {U' ', 0, B}, {Upper, G, Y}},
+       "\x1b[1;1H\x1b[38;2;0;255;0;48;2;255;255;0m▀\x1b[C▀"},
+      {"a new blank as a full block, when the next cell needs the background kept",
+       {},
+       {{Upper, R, B}, {U' ', 0, G}, {Upper, Y, B}},
+       "\x1b[1;1H\x1b[38;2;255;0;0;48;2;0;0;255m▀\x1b[38;2;0;255;0m█\x1b[38;2;255;255;0m▀"},
+      {"a new blank in the background, when the next cell needs the foreground kept",
+       {},
+       {{Upper, R, B}, {U' ', 0, G}, {Upper, R, Y}},
+       "\x1b[1;1H\x1b[38;2;255;0;0;48;2;0;0;255m▀\x1b[48;2;0;255;0m \x1b[48;2;255;255;0m▀"},
+  };
+  for (const Row& row : rows) {
+    SymbolEncoder encoder(ColourDepth::Direct, 8, 16);
+    SymbolGrid grid;
+    if (!row.before.empty()) {
+      grid.Resize(static_cast<int>(row.before.size()), 1);
+      grid.cells = row.before;
+      Encoded(encoder, grid);
+    }
+    grid.Resize(static_cast<int>(row.after.size()), 1);
+    grid.cells = row.after;
+    EXPECT_EQ(Encoded(encoder, grid), row.expected) << row.what;
   }
 }
 

@@ -41,6 +41,8 @@ struct SymbolGrid {
   }
 };
 
+struct CellBytes;
+
 class SymbolEncoder {
  public:
   // Direct colours this close in each 8-bit component count as equal: a cell is drawn in the
@@ -49,7 +51,10 @@ class SymbolEncoder {
   // repeatLevels of the one it shows); a cell whose two colours are within repeatLevels of each
   // other is a blank in their mean.
   explicit SymbolEncoder(ColourDepth colours, int keepLevels = 0, int repeatLevels = 0)
-      : colours_(colours), keepTolerance_(keepLevels), repeatTolerance_(repeatLevels) {}
+      : colours_(colours),
+        // An index is a colour of its own, however close the number.
+        keepTolerance_(colours == ColourDepth::Direct ? keepLevels : 0),
+        repeatTolerance_(colours == ColourDepth::Direct ? repeatLevels : 0) {}
 
   // The terminal no longer shows the last grid (a clear, a resize): the next one goes whole.
   void Forget();
@@ -59,19 +64,34 @@ class SymbolEncoder {
 
  private:
   void AppendColours(bool setForeground, uint32_t foreground, bool setBackground,
-                     uint32_t background, std::string& out);
-  // Writes a cell in canonical form with the glyph that needs the fewest colour changes (a
-  // lower half block for an upper one with the colours swapped, and so on); returns what the
-  // cell shows, in canonical form.
-  SymbolCell AppendCell(const SymbolCell& cell, std::string& out);
-  bool Near(uint32_t a, uint32_t b, int tolerance) const;
+                     uint32_t background, CellBytes& out);
+  // The terminal's colours as set here, known or not.
+  struct Pen {
+    bool foregroundKnown;
+    bool backgroundKnown;
+    uint32_t foreground;
+    uint32_t background;
+  };
+  // How many colours a cell in canonical form needs set from a pen, drawn the cheapest way.
+  int ColoursNeeded(const Pen& pen, const SymbolCell& cell) const;
+  // Writes a cell in canonical form with the glyph that needs the fewest colour changes for it
+  // and the next cell drawn, when there is one (a lower half block for an upper one with the
+  // colours swapped, and so on); returns what the cell shows, in canonical form.
+  SymbolCell AppendCell(const SymbolCell& cell, const SymbolCell* next, CellBytes& out);
+  // The bytes a cell takes in the colours already set, -1 when it needs others.
+  int UncolouredBytes(const SymbolCell& cell) const;
+  // Components each within tolerance (equal colours where the tolerance is 0).
+  static bool Near(uint32_t a, uint32_t b, int tolerance);
   bool Looks(const SymbolCell& shown, const SymbolCell& asked, const SymbolCell& wanted) const;
 
   ColourDepth colours_;
   int keepTolerance_;
   int repeatTolerance_;
-  SymbolGrid shown_;  // what the terminal shows, in canonical form
-  SymbolGrid asked_;  // what each cell was last drawn for
+  SymbolGrid shown_;                // what the terminal shows, in canonical form
+  SymbolGrid asked_;                // what each cell was last drawn for
+  std::vector<char> scratch_;       // a frame's bytes, before they go out
+  std::vector<SymbolCell> wanted_;  // a row's cells in canonical form
+  std::vector<uint8_t> changed_;    // and which of them are drawn
   bool shownValid_ = false;
   int shownColumn_ = 0;
   int shownRow_ = 0;

@@ -34,7 +34,6 @@ struct Unref {
 using TermInfoPtr = std::unique_ptr<ChafaTermInfo, Unref<chafa_term_info_unref>>;
 using ConfigPtr = std::unique_ptr<ChafaCanvasConfig, Unref<chafa_canvas_config_unref>>;
 using CanvasPtr = std::unique_ptr<ChafaCanvas, Unref<chafa_canvas_unref>>;
-using SymbolMapPtr = std::unique_ptr<ChafaSymbolMap, Unref<chafa_symbol_map_unref>>;
 void FreeString(GString* string) {
   g_string_free(string, TRUE);
 }
@@ -71,21 +70,6 @@ ChafaPicture ChafaPictureOf(PictureMode mode) {
   }
 }
 
-ChafaCanvasMode ChafaColours(ColourDepth depth) {
-  switch (depth) {
-    case ColourDepth::Direct:
-      return CHAFA_CANVAS_MODE_TRUECOLOR;
-    case ColourDepth::Indexed256:
-      // The 16 colours below the cube are the user's theme; the cube and greys are fixed.
-      return CHAFA_CANVAS_MODE_INDEXED_240;
-    case ColourDepth::Indexed16:
-      return CHAFA_CANVAS_MODE_INDEXED_16;
-    case ColourDepth::Indexed8:
-      return CHAFA_CANVAS_MODE_INDEXED_8;
-  }
-  return CHAFA_CANVAS_MODE_INDEXED_16;
-}
-
 #ifdef __GLIBC__
 // How much freed memory the heap keeps for the next picture instead of returning it.
 constexpr int KeptHeapBytes = 64 << 20;
@@ -108,7 +92,6 @@ int64_t NowMs() {
 
 struct TerminalDisplay::Chafa {
   TermInfoPtr info;
-  SymbolMapPtr symbols;
   ConfigPtr config;
   CanvasPtr canvas;
   struct sigaction previousWindowChange {};
@@ -216,11 +199,6 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
     const TermInfoPtr source(chafa_term_db_detect(db, const_cast<gchar**>(donor)));
     chafa_term_info_supplement(chafa_->info.get(), source.get());
   }
-  chafa_->symbols.reset(chafa_symbol_map_new());
-  // The upper half block alone: a cell is two of the picture's pixels, one above the other, in
-  // any pair of colours (equal ones make a blank), and with a single glyph chafa only averages
-  // each half instead of sorting every cell's pixels to guess at a shape.
-  chafa_symbol_map_add_by_range(chafa_->symbols.get(), UpperHalf, UpperHalf);
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -306,6 +284,11 @@ bool TerminalDisplay::FollowSize() {
   chafa_->config.reset();
   encoder_.Forget();
   if (place_.columns <= 0) return true;
+  if (!PixelPicture(choice_.picture)) {
+    sampler_.Resize(place_.columns, place_.rows);
+    grid_.Resize(place_.columns, place_.rows);
+    return true;
+  }
   chafa_->config.reset(chafa_canvas_config_new());
   ChafaCanvasConfig* config = chafa_->config.get();
   chafa_canvas_config_set_geometry(config, place_.columns, place_.rows);
@@ -317,29 +300,22 @@ bool TerminalDisplay::FollowSize() {
     chafa_canvas_config_set_cell_geometry(config, place_.cellWidthPx, place_.cellHeightPx);
   }
   chafa_canvas_config_set_pixel_mode(config, ChafaPictureOf(choice_.picture).pixels);
-  chafa_canvas_config_set_canvas_mode(config, PixelPicture(choice_.picture)
-                                                  ? CHAFA_CANVAS_MODE_TRUECOLOR
-                                                  : ChafaColours(choice_.colours));
-  chafa_canvas_config_set_symbol_map(config, chafa_->symbols.get());
-  // Every glyph of the map tried, which for one glyph is the cheapest search (no shape guess);
-  // the picture's own colours need no contrast stretch.
-  chafa_canvas_config_set_work_factor(config, 1.0f);
+  chafa_canvas_config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
+  // The picture's own colours need no contrast stretch.
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   chafa_->canvas.reset(chafa_canvas_new(config));
-  grid_.Resize(place_.columns, place_.rows);
   return true;
 }
 
 std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::VgaDac& dac) {
   std::string out;
   if (size_.columns <= 0) FollowSize();
-  if (!chafa_->canvas) return out;
-
-  ScreenToRgb(screenMemory, dac, rgb_);
-  ChafaCanvas* canvas = chafa_->canvas.get();
-  chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), pc::Vga::ScreenWidth,
-                               pc::Vga::ScreenHeight, RgbRowBytes);
+  if (place_.columns <= 0) return out;
   if (PixelPicture(choice_.picture)) {
+    ScreenToRgb(screenMemory, dac, rgb_);
+    ChafaCanvas* canvas = chafa_->canvas.get();
+    chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), pc::Vga::ScreenWidth,
+                                 pc::Vga::ScreenHeight, RgbRowBytes);
     // Each kitty picture is a new image; the ones before go, data and all, or they would pile
     // up in the terminal's memory.
     if (choice_.picture == PictureMode::Kitty) out += KittyDeleteImages;
@@ -348,17 +324,8 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
     out.append(printed->str, printed->len);
     return out;
   }
-  for (int y = 0; y < place_.rows; ++y) {
-    for (int x = 0; x < place_.columns; ++x) {
-      SymbolCell& cell = grid_.At(x, y);
-      cell.symbol = static_cast<char32_t>(chafa_canvas_get_char_at(canvas, x, y));
-      gint foreground = 0;
-      gint background = 0;
-      chafa_canvas_get_raw_colors_at(canvas, x, y, &foreground, &background);
-      cell.foreground = static_cast<uint32_t>(foreground);
-      cell.background = static_cast<uint32_t>(background);
-    }
-  }
+  sampler_.Sample(screenMemory, dac.ShownColours());
+  HalfBlockGrid(sampler_, choice_.colours, grid_);
   encoder_.Encode(grid_, place_.column, place_.row, out);
   return out;
 }

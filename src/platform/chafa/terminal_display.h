@@ -1,6 +1,6 @@
-// The VGA screen drawn in the terminal with chafa, when there is no window: symbol cells, or
-// sixel, kitty or iTerm2 pictures, 4:3 and centred, the newest frame whenever the terminal
-// has taken the one before.
+// The VGA screen drawn in the terminal when there is no window: half-block cells of our own, or
+// sixel, kitty or iTerm2 pictures by chafa, 4:3 and centred, the newest frame whenever the
+// terminal has taken the one before.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "pc/vga.h"
 #include "platform/chafa/frame_writer.h"
+#include "platform/chafa/half_blocks.h"
 #include "platform/chafa/picture_fit.h"
 #include "platform/chafa/screen_rgb.h"
 #include "platform/chafa/symbol_cells.h"
@@ -84,6 +85,7 @@ class TerminalDisplay {
   FrameWriter writer_;
   std::unique_ptr<Chafa> chafa_;
   SymbolEncoder encoder_;
+  HalfBlockSampler sampler_;
   SymbolGrid grid_;
   RgbScreen rgb_{};
   TerminalSize size_;
