@@ -30,8 +30,8 @@ constexpr uint32_t W = ScreenWidth;
 constexpr uint32_t H = ScreenHeight;
 
 // A palette on exact DAC levels: entry i is (i % 64, i / 4, 63 - i % 64) in 6 bits.
-tools::Rgb8Palette DacPalette() {
-  tools::Rgb8Palette palette;
+platform::Rgb8Palette DacPalette() {
+  platform::Rgb8Palette palette;
   for (int i = 0; i < 256; ++i) {
     palette[3 * i] = pack::EightBit(uint8_t(i % 64));
     palette[3 * i + 1] = pack::EightBit(uint8_t(i / 4));
@@ -57,9 +57,9 @@ struct IndexedFixture {
       for (uint32_t x = 0; x < L; ++x) logoRows[y * L + x] = LogoIndex(x, y);
     for (uint32_t y = 0; y < H; ++y)
       for (uint32_t x = 0; x < W; ++x) pictureRows[y * W + x] = PictureIndex(x, y);
-    WriteBytes(logo, tools::EncodePalettedPng(L, L, logoRows.data(), DacPalette(),
-                                              {.transparentZero = true}));
-    WriteBytes(picture, tools::EncodePalettedPng(W, H, pictureRows.data(), DacPalette(), {}));
+    WriteBytes(logo, platform::EncodePalettedPng(L, L, logoRows.data(), DacPalette(),
+                                                 {.transparentZero = true}));
+    WriteBytes(picture, platform::EncodePalettedPng(W, H, pictureRows.data(), DacPalette(), {}));
   }
 };
 

@@ -25,8 +25,8 @@ std::array<uint8_t, PaletteBytes> Palette6() {
 }
 
 // The palette on its way to white (towards > 0) or black (towards < 0), as a fade passes.
-tools::Rgb8Palette Png(const std::array<uint8_t, PaletteBytes>& p, double towards = 0) {
-  tools::Rgb8Palette out;
+platform::Rgb8Palette Png(const std::array<uint8_t, PaletteBytes>& p, double towards = 0) {
+  platform::Rgb8Palette out;
   for (size_t i = 0; i < out.size(); ++i) {
     const double v = p[i];
     const double faded = towards >= 0 ? v + (63 - v) * towards : v * (1 + towards);
@@ -35,12 +35,12 @@ tools::Rgb8Palette Png(const std::array<uint8_t, PaletteBytes>& p, double toward
   return out;
 }
 
-void Write(const std::filesystem::path& path, const Image& image, const tools::Rgb8Palette& palette,
-           bool transparentZero) {
+void Write(const std::filesystem::path& path, const Image& image,
+           const platform::Rgb8Palette& palette, bool transparentZero) {
   pack::WriteFileAtomically(
-      path.string(),
-      tools::EncodePalettedPng(uint32_t(image.width), uint32_t(image.height), image.pixels.data(),
-                               palette, {.transparentZero = transparentZero}));
+      path.string(), platform::EncodePalettedPng(uint32_t(image.width), uint32_t(image.height),
+                                                 image.pixels.data(), palette,
+                                                 {.transparentZero = transparentZero}));
   std::cout << path.string() << "\n";
 }
 

@@ -254,8 +254,8 @@ Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path
 
 namespace {
 
-tools::Rgb8Palette EightBitPalette(const Assets& assets) {
-  tools::Rgb8Palette palette;
+platform::Rgb8Palette EightBitPalette(const Assets& assets) {
+  platform::Rgb8Palette palette;
   for (size_t i = 0; i < palette.size(); ++i) palette[i] = EightBit(assets.palette[i]);
   return palette;
 }
@@ -263,9 +263,9 @@ tools::Rgb8Palette EightBitPalette(const Assets& assets) {
 std::vector<uint8_t> EncodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& indices,
                                const Assets& assets, bool transparentZero) {
   try {
-    return tools::EncodePalettedPng(width, height, indices.data(), EightBitPalette(assets),
-                                    {.transparentZero = transparentZero});
-  } catch (const tools::PngError& error) {
+    return platform::EncodePalettedPng(width, height, indices.data(), EightBitPalette(assets),
+                                       {.transparentZero = transparentZero});
+  } catch (const platform::PngError& error) {
     throw PackError(error.what());
   }
 }

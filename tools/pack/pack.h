@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "common/paletted_png.h"
 #include "intro/data_file.h"
 #include "music/tune_trailer.h"
 #include "pc/vga.h"
+#include "platform/png/paletted_png.h"
 #include "png_io.h"
 
 namespace kelvaro::pack {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "common/libpng_errors.h"
+#include "platform/png/libpng_errors.h"
 
 namespace kelvaro::pack {
 namespace {
@@ -19,7 +19,7 @@ struct Decoder {
   FILE* file = nullptr;
   bool truncated = false;
   int readErrno = 0;
-  tools::PngErrorText error;
+  platform::PngErrorText error;
 };
 
 void ReadFromFile(png_structp png, png_bytep data, png_size_t length) {
@@ -97,7 +97,7 @@ Picture ReadPng(const std::string& path, const RequiredSize* required) {
   decoder.file = file.get();
   ReadStructs structs;
   structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &decoder.error,
-                                       tools::KeepPngErrorText, tools::DropPngWarning);
+                                       platform::KeepPngErrorText, platform::DropPngWarning);
   if (structs.png) structs.info = png_create_info_struct(structs.png);
   if (!structs.png || !structs.info) fail("out of memory");
   png_set_read_fn(structs.png, &decoder, ReadFromFile);

@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "common/paletted_png.h"
 #include "output_file.h"
+#include "platform/png/paletted_png.h"
 
 namespace kelvaro::record {
 
-using Rgb8Palette = tools::Rgb8Palette;
+using Rgb8Palette = platform::Rgb8Palette;
 
 // Frames are flat artwork: fast deflate without filters costs little in size. The file appears
 // only once complete; throws std::runtime_error on failure.
 inline void WritePalettedPng(const std::string& path, const uint8_t* indices, int width, int height,
                              const Rgb8Palette& palette) {
   const std::vector<uint8_t> png =
-      tools::EncodePalettedPng(static_cast<uint32_t>(width), static_cast<uint32_t>(height), indices,
-                               palette, {.compressionLevel = 3, .filtered = false});
+      platform::EncodePalettedPng(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                  indices, palette, {.compressionLevel = 3, .filtered = false});
   WriteOutputFile(path, png.data(), png.size());
 }
 

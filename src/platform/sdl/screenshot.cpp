@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "common/paletted_png.h"
+#include "platform/png/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/vga_text/font_file.h"
@@ -106,10 +106,10 @@ void ScreenshotWriter::Work() {
             .string();
     try {
       const ScreenPicture picture = DrawCapture(capture);
-      tools::Rgb8Palette palette{};
+      platform::Rgb8Palette palette{};
       std::copy(picture.rgb.begin(), picture.rgb.end(), palette.begin());
-      tools::WritePalettedPng(path, picture.width, picture.height, picture.indices.data(), palette,
-                              {});
+      platform::WritePalettedPng(path, picture.width, picture.height, picture.indices.data(),
+                                 palette, {});
       report_("kelvaro: screenshot " + path);
     } catch (const std::exception& error) {
       report_(std::string("kelvaro: no screenshot: ") + error.what());

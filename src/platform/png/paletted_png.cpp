@@ -1,12 +1,12 @@
-#include "common/paletted_png.h"
+#include "platform/png/paletted_png.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "common/libpng_errors.h"
+#include "platform/png/libpng_errors.h"
 
-namespace kelvaro::tools {
+namespace kelvaro::platform {
 
 namespace {
 
@@ -42,7 +42,7 @@ bool EncodeRows(png_structp png, png_infop info, png_uint_32 width, png_uint_32 
   if (!settings.filtered) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, 256);
+  png_set_PLTE(png, info, colours, PngPaletteEntries);
   const png_byte transparent[1] = {0};
   if (settings.transparentZero) png_set_tRNS(png, info, transparent, 1, nullptr);
   png_write_info(png, info);
@@ -62,8 +62,8 @@ bool Encode(Sink& sink, uint32_t width, uint32_t height, const uint8_t* indices,
     return false;
   }
   png_set_write_fn(structs.png, &sink, Write, Flush);
-  png_color colours[256];
-  for (int i = 0; i < 256; ++i) {
+  png_color colours[PngPaletteEntries];
+  for (int i = 0; i < PngPaletteEntries; ++i) {
     colours[i] = {palette[3 * i], palette[3 * i + 1], palette[3 * i + 2]};
   }
   return EncodeRows(structs.png, structs.info, width, height, indices, colours, settings);
@@ -94,4 +94,4 @@ void WritePalettedPng(const std::string& path, uint32_t width, uint32_t height,
   if (!encoded || !closed) throw PngError("cannot write " + path);
 }
 
-}  // namespace kelvaro::tools
+}  // namespace kelvaro::platform

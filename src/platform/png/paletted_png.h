@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "state.h"
+namespace kelvaro::platform {
 
-namespace kelvaro::tools {
-
-// 256 colours, 8 bits per component, red, green and blue of entry 0 first.
-using Rgb8Palette = std::array<uint8_t, PaletteBytes>;
+// 256 colours, the most a paletted PNG has, 8 bits per component, red, green and blue of entry 0
+// first.
+constexpr int PngPaletteEntries = 256;
+using Rgb8Palette = std::array<uint8_t, PngPaletteEntries * 3>;
 
 struct PngSettings {
   // Entry 0 written fully transparent (a tRNS chunk of one entry).
@@ -36,4 +36,4 @@ void WritePalettedPng(const std::string& path, uint32_t width, uint32_t height,
                       const uint8_t* indices, const Rgb8Palette& palette,
                       const PngSettings& settings);
 
-}  // namespace kelvaro::tools
+}  // namespace kelvaro::platform

@@ -4,7 +4,7 @@
 
 #include <png.h>
 
-namespace kelvaro::tools {
+namespace kelvaro::platform {
 
 struct PngErrorText {
   char text[256] = {};
@@ -15,4 +15,4 @@ struct PngErrorText {
 void KeepPngErrorText(png_structp png, png_const_charp message);
 void DropPngWarning(png_structp png, png_const_charp message);
 
-}  // namespace kelvaro::tools
+}  // namespace kelvaro::platform

@@ -1,8 +1,8 @@
-#include "common/libpng_errors.h"
+#include "platform/png/libpng_errors.h"
 
 #include <cstdio>
 
-namespace kelvaro::tools {
+namespace kelvaro::platform {
 
 void KeepPngErrorText(png_structp png, png_const_charp message) {
   auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
@@ -12,4 +12,4 @@ void KeepPngErrorText(png_structp png, png_const_charp message) {
 
 void DropPngWarning(png_structp, png_const_charp) {}
 
-}  // namespace kelvaro::tools
+}  // namespace kelvaro::platform
