@@ -1,6 +1,6 @@
-// The site in headless Chromium, served from 127.0.0.1 by the test itself: the click starts
-// picture and sound, Escape brings the fades and the credits, the fullscreen button shows the
-// screen alone, a missing data file its report.
+// The site in headless Chromium, served from 127.0.0.1 by the test itself: a click anywhere
+// starts picture and sound, Escape brings the fades and the credits (in view at 1280x1024), the
+// fullscreen button shows the screen alone, a missing data file its report.
 //   KELVARO_WEB_BUILD=web build KELVARO_NPM=folder with puppeteer-core installed
 //   [CHROMIUM=/usr/bin/chromium] node --test browser.test.mjs
 import { test, before, after } from 'node:test';
@@ -38,10 +38,10 @@ after(async () => {
 });
 
 // The page of a fresh server; both go when the test ends, however it ends.
-async function openSite(t, hidden = []) {
+async function openSite(t, hidden = [], viewport = { width: 800, height: 700 }) {
   const server = await serveSite(site, { hidden });
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 700 });
+  await page.setViewport(viewport);
   const errors = [];
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
@@ -166,9 +166,51 @@ test('without kelvaro.exe the text screen shows the report of error 2', async (t
   assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 2);
 });
 
-test('the fullscreen button shows the screen alone', async (t) => {
+test('the fullscreen button shows the screen alone, and does not start the intro', async (t) => {
   const { page, errors } = await openSite(t);
   await page.click('#fullscreen');
   await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+  assert.equal(await page.evaluate(() => window.kelvaro.state), 'ready');
+  assert.deepEqual(errors, []);
+});
+
+// Points as fractions of the screen's box, and one on the page beside and below it.
+test('a click anywhere on the screen starts it, as the page says', async (t) => {
+  const points = [
+    { what: 'the top-left corner', x: 0.02, y: 0.02 },
+    { what: 'the top-right corner', x: 0.98, y: 0.02 },
+    { what: 'the bottom-left corner', x: 0.02, y: 0.98 },
+    { what: 'the bottom-right corner', x: 0.98, y: 0.98 },
+    { what: 'the middle, on the prompt', x: 0.5, y: 0.5 },
+    { what: 'the page below the screen, right of the controls', x: 0.98, y: 1.1 },
+  ];
+  for (const point of points) {
+    await t.test(point.what, async (t) => {
+      const { page, errors } = await openSite(t);
+      const box = await page.$eval('#screen', (element) => {
+        const { left, top, width, height } = element.getBoundingClientRect();
+        return { left, top, width, height };
+      });
+      await page.mouse.click(box.left + box.width * point.x, box.top + box.height * point.y);
+      await page.waitForFunction(() => window.kelvaro.state === 'running', { timeout: 5000 });
+      assert.equal(await page.$eval('#start', (element) => element.hidden), true);
+      assert.deepEqual(errors, []);
+    });
+  }
+});
+
+test('at 1280x1024 the credits come into view below the screen', async (t) => {
+  const { page, errors } = await openSite(t, [], { width: 1280, height: 1024 });
+  await page.mouse.click(640, 300);
+  await page.waitForFunction(() => window.kelvaro.state === 'running');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 40000 });
+  const seen = await page.$eval('#text-screen', (element) => {
+    const { top, bottom } = element.getBoundingClientRect();
+    return { top, bottom, height: window.innerHeight, text: element.textContent };
+  });
+  assert.match(seen.text, /Code by: Tovemark\./);
+  assert.ok(seen.top >= 0 && seen.bottom <= seen.height,
+            `the text lies in the window (${seen.top}..${seen.bottom} of ${seen.height})`);
   assert.deepEqual(errors, []);
 });

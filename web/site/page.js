@@ -216,6 +216,8 @@
     finished(exitStatus, text) {
       status.exitStatus = exitStatus;
       textScreen.textContent = text;
+      // The credits' text below the screen is shown, however the window cuts the page.
+      textScreen.scrollIntoView({ block: 'nearest' });
     },
   };
 
@@ -240,8 +242,10 @@
     againButton.focus();
   }
 
-  startButton.addEventListener('click', () => {
-    if (status.state === 'ready') play();
+  // A click anywhere starts it, as a key does; the other buttons keep to their own work.
+  window.addEventListener('click', (event) => {
+    const button = event.target instanceof Element ? event.target.closest('button') : null;
+    if (status.state === 'ready' && (!button || button === startButton)) play();
   });
   againButton.addEventListener('click', () => {
     if (status.state === 'finished') play();
