@@ -18,6 +18,8 @@ fail() {
 
 case "$scenario" in
   prefix)
+    # The Windows build, which makes the folder, may run at the same time.
+    mkdir -p "$(dirname "$WINEPREFIX")"
     "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || {
       cat "$work/wineboot.log" >&2
       fail "wineboot could not make the prefix $WINEPREFIX"
