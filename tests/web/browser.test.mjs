@@ -214,3 +214,50 @@ test('at 1280x1024 the credits come into view below the screen', async (t) => {
             `the text lies in the window (${seen.top}..${seen.bottom} of ${seen.height})`);
   assert.deepEqual(errors, []);
 });
+
+test('the picture is scaled nearest-neighbour into a 4:3 box at every size', async (t) => {
+  const { page, errors } = await openSite(t);
+  await page.click('#start');
+  await page.waitForFunction(() => window.kelvaro.state === 'running');
+  await page.waitForFunction(() => window.kelvaro.presents > 250, { timeout: 30000 });
+  // Paused, so that the canvas and its screenshot hold the same picture.
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  const pictureColours = await page.evaluate(() => {
+    const canvas = document.getElementById('display');
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const colours = new Set();
+    for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return [...colours];
+  });
+  for (const [width, height] of [[800, 700], [1280, 1024], [500, 460]]) {
+    await page.setViewport({ width, height });
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    const box = await page.$eval('#display', (element) => {
+      const r = element.getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height };
+    });
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 at ${width}x${height}`);
+    const png = await page.screenshot({ clip: box, encoding: 'base64' });
+    const foreign = await page.evaluate(async (data, known) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const pixels = context.getImageData(0, 0, image.width, image.height).data;
+      const picture = new Set(known);
+      const found = new Set();
+      for (let i = 0; i < pixels.length; i += 4) {
+        const c = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+        if (!picture.has(c)) found.add(c);
+      }
+      return found.size;
+    }, png, pictureColours);
+    assert.equal(foreign, 0, `at ${width}x${height} every shown colour is one of the picture's`);
+  }
+  assert.deepEqual(errors, []);
+});

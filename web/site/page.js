@@ -22,17 +22,29 @@
   };
   window.kelvaro = status;
 
-  // --- The display: the picture through two steps, nearest-neighbour up to a whole multiple,
-  // then smoothly down to the 4:3 box, so pixels stay sharp and even at any size.
+  // --- The display. The graphics mode's 320x200 picture goes onto the canvas as it is and the
+  // browser scales it to the 4:3 box, pixelated: nearest-neighbour pixels at the cost of a bare
+  // canvas. The text screen's 720x400 takes two steps, nearest-neighbour up to a whole multiple
+  // and smoothly down to the box, so the font's cells stay even; it changes only while the
+  // credits move.
+  const GraphicsWidth = 320;
+  const GraphicsHeight = 200;
   const view = canvas.getContext('2d');
   const source = document.createElement('canvas');
   const sourceContext = source.getContext('2d');
   const scaled = document.createElement('canvas');
   const scaledContext = scaled.getContext('2d');
-  let hasPicture = false;
+  let hasText = false;
 
-  function draw() {
-    if (!hasPicture) return;
+  function fitCanvasToBox() {
+    const ratio = window.devicePixelRatio || 1;
+    const box = canvas.getBoundingClientRect();
+    canvas.width = Math.max(1, Math.round(box.width * ratio));
+    canvas.height = Math.max(1, Math.round(box.height * ratio));
+  }
+
+  function drawText() {
+    if (!hasText) return;
     const width = canvas.width;
     const height = canvas.height;
     const multipleX = Math.max(1, Math.ceil(width / source.width));
@@ -49,23 +61,36 @@
   }
 
   function present(rgba, width, height) {
+    const pixels = new ImageData(
+      new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
+    ++status.presents;
+    if (width === GraphicsWidth && height === GraphicsHeight) {
+      hasText = false;
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        canvas.style.imageRendering = 'pixelated';
+      }
+      view.putImageData(pixels, 0, 0);
+      return;
+    }
+    if (!hasText) {
+      canvas.style.imageRendering = '';
+      fitCanvasToBox();
+    }
     if (source.width !== width || source.height !== height) {
       source.width = width;
       source.height = height;
     }
-    const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
-    sourceContext.putImageData(new ImageData(pixels, width, height), 0, 0);
-    hasPicture = true;
-    ++status.presents;
-    draw();
+    sourceContext.putImageData(pixels, 0, 0);
+    hasText = true;
+    drawText();
   }
 
   new ResizeObserver(() => {
-    const ratio = window.devicePixelRatio || 1;
-    const box = canvas.getBoundingClientRect();
-    canvas.width = Math.max(1, Math.round(box.width * ratio));
-    canvas.height = Math.max(1, Math.round(box.height * ratio));
-    draw();
+    if (!hasText) return;
+    fitCanvasToBox();
+    drawText();
   }).observe(canvas);
 
   function toggleFullscreen() {

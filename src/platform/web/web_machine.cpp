@@ -49,8 +49,9 @@ namespace {
 
 enum MusicCommand { MusicStart = 0, MusicFade = 1, MusicStop = 2 };
 
-// Keys are looked at this often while a wait runs.
-constexpr double PumpIntervalMs = 5;
+// Keys are looked at this often while a wait runs; longer than a frame, so that a frame's wait
+// is a single sleep (each wake unwinds and rewinds the intro's stack).
+constexpr double PumpIntervalMs = 20;
 // Text changes are shown at most this often: the credits move every 3 ms.
 constexpr double TextPresentIntervalMs = 1000.0 / 70;
 // Waits are laid end to end, so that the browser's coarse timers do not stretch a run of short
