@@ -2,7 +2,8 @@
 # What the intro costs the machine while it animates in its default window: the CPU time of
 # the whole process (all its threads) per second of animation, and its voluntary context
 # switches per second, with SDL's default renderer, with SDL_RENDER_DRIVER=software, and with
-# SDL_RENDER_DRIVER=opengl (the accelerated path, even where OpenGL runs on the processor).
+# SDL_RENDER_DRIVER=opengl (the accelerated path, even where OpenGL runs on the processor), and
+# the scanlines of --crt with the default and the software renderer.
 # It runs its own Xvfb (1280x1024, so the window opens at 960x720), lets the fade-in pass,
 # measures SECONDS of animation, then ends the run with Escape to the window.
 # Usage: bench/present-cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 15)
@@ -48,10 +49,13 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 switches_main() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status"; }
 switches_all() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s }'; }
 
+# measure LABEL [VAR=VALUE | -u VAR]... [-- KELVARO_OPTION...]
 measure() {
-  local label=$1
+  local label=$1 environment=() options=()
   shift
-  (cd "$work" && exec env "$@" "$kelvaro" </dev/null >"$work/stdout" 2>"$work/stderr") &
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do environment+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && options=("$@")
+  (cd "$work" && exec env "${environment[@]}" "$kelvaro" "${options[@]}" </dev/null >"$work/stdout" 2>"$work/stderr") &
   intro_pid=$!
   "$poke" kelvaro key Shift_L >/dev/null || {
     echo "present-cpu: no window appeared ($label): $(cat "$work/stderr")" >&2
@@ -78,3 +82,5 @@ echo "Xvfb 1280x1024, default window, ${seconds} s of animation each:"
 measure "default renderer" -u SDL_RENDER_DRIVER
 measure "SDL_RENDER_DRIVER=software" SDL_RENDER_DRIVER=software
 measure "SDL_RENDER_DRIVER=opengl" SDL_RENDER_DRIVER=opengl
+measure "--crt, default renderer" -u SDL_RENDER_DRIVER -- --crt
+measure "--crt, software renderer" SDL_RENDER_DRIVER=software -- --crt

@@ -1,5 +1,6 @@
 // The window's present path (the DAC's colours, the check for a new picture, the conversion and
-// nearest-neighbour scaling to ARGB) against the bare memory traffic it needs.
+// nearest-neighbour scaling to ARGB, or the scanlines of --crt) against the bare memory traffic
+// it needs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "pc/vga.h"
+#include "platform/picture/crt_scaler.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
 
@@ -24,7 +26,8 @@ void PresentArguments(benchmark::internal::Benchmark* b) {
 }
 
 // Two screens, shown in turn, and one colour that changes every frame: every present is new.
-void BM_Present(benchmark::State& state) {
+template <class Scaler>
+void Present(benchmark::State& state) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   std::vector<uint8_t> screens(2 * ScreenBytes);
@@ -35,7 +38,7 @@ void BM_Present(benchmark::State& state) {
   kelvaro::pc::VgaDac dac;
   dac.LoadDefaultPalette();
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-  PictureScaler scaler;
+  Scaler scaler;
   scaler.Resize(width, height);
   ShownPicture shown;
   uint8_t frame = 0;
@@ -52,7 +55,15 @@ void BM_Present(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * width * height * 4);
 }
+void BM_Present(benchmark::State& state) {
+  Present<PictureScaler>(state);
+}
 BENCHMARK(BM_Present)->Apply(PresentArguments);
+
+void BM_PresentCrt(benchmark::State& state) {
+  Present<kelvaro::platform::CrtScaler>(state);
+}
+BENCHMARK(BM_PresentCrt)->Apply(PresentArguments);
 
 // What no present can beat: the picture written once (a memcpy of it) and the screen read once.
 void BM_PresentTrafficLimit(benchmark::State& state) {

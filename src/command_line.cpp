@@ -59,6 +59,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     if (arg == "--fullscreen") commandLine.fullscreen = true;
     if (arg == "--mute") commandLine.mute = true;
     if (arg == "--loop") commandLine.loop = true;
+    if (arg == "--crt") commandLine.crt = true;
 
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
     if (name != "--scale" && name != "--volume" && name != "--escape-after") continue;
@@ -119,6 +120,8 @@ Options:
   --loop              play the whole intro again )" +
          std::to_string(LoopPauseMs / 1000) + R"( seconds after the credits, until a key on
                       the terminal in that pause, the window's closing or SIGTERM
+  --crt               the window's picture as a VGA monitor showed it: every line scanned
+                      twice, the second darker, with a faint glow of the line below
   --help              this text
   --version           the version
 A player option with a value it does not take: one line on standard error and status 2.

@@ -26,6 +26,7 @@ struct CommandLine {
   bool mute = false;
   std::optional<uint32_t> escapeAfterMs;  // of animation, after which Escape is pressed for us
   bool loop = false;
+  bool crt = false;  // the picture with a VGA monitor's scanlines
   // What is wrong with a player option's value (or its missing value); empty when nothing is.
   std::string error;
 };

@@ -16,7 +16,7 @@ kelvaro::platform::desktop::PlayerOptions PlayerOptionsOf(const kelvaro::Command
   using kelvaro::platform::desktop::DisplayWish;
   kelvaro::platform::desktop::PlayerOptions options;
   options.wish = line.terminal ? DisplayWish::Terminal : DisplayWish::Window;
-  options.window = {line.windowScale, line.fullscreen};
+  options.window = {line.windowScale, line.fullscreen, line.crt};
   options.volumePercent = line.volumePercent;
   options.mute = line.mute;
   if (line.escapeAfterMs) {

@@ -54,6 +54,7 @@ TEST(CommandLine, PlayerOptionsTakeTheirValuesWhereverTheyStand) {
     bool mute = false;
     std::optional<uint32_t> escapeAfterMs = std::nullopt;
     bool loop = false;
+    bool crt = false;
   };
   const Case cases[] = {
       {{}},
@@ -70,8 +71,8 @@ TEST(CommandLine, PlayerOptionsTakeTheirValuesWhereverTheyStand) {
       {{"--escape-after", "0.001"}, 0, false, 100, false, 1},
       {{"--escape-after", "0"}, 0, false, 100, false, 0},
       {{"--escape-after", "86400"}, 0, false, 100, false, 86'400'000},
-      {{"--loop"}, 0, false, 100, false, std::nullopt, true},
-      {{"--loops", "-loop", "loop", "--mute=1", "--scale3"}},  // not ours: ignored
+      {{"--loop", "--crt"}, 0, false, 100, false, std::nullopt, true, true},
+      {{"--loops", "-crt", "crt", "--mute=1", "--scale3"}},  // not ours: ignored
   };
   for (const Case& c : cases) {
     const CommandLine got = ReadCommandLine(c.args);
@@ -83,6 +84,7 @@ TEST(CommandLine, PlayerOptionsTakeTheirValuesWhereverTheyStand) {
     EXPECT_EQ(got.mute, c.mute) << joined;
     EXPECT_EQ(got.escapeAfterMs, c.escapeAfterMs) << joined;
     EXPECT_EQ(got.loop, c.loop) << joined;
+    EXPECT_EQ(got.crt, c.crt) << joined;
   }
 }
 
@@ -154,6 +156,7 @@ TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
                              "--escape-after S",
                              "--loop",
                              "5 seconds after the credits",
+                             "--crt",
                              "  M  ",
                              "+ and -"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;

@@ -50,6 +50,10 @@ TEST(RecordOptions, ReadsWhatScriptsPass) {
          o.textFile = "t.txt";
          o.wavFile = "s.wav";
        })},
+      {"a video with the window's scanlines", {"--crt", "--video", "v.mp4"}, With([](Options& o) {
+         o.crt = true;
+         o.videoFile = "v.mp4";
+       })},
       {"help", {"--help"}, With([](Options& o) { o.help = true; })},
       {"version", {"--version"}, With([](Options& o) { o.version = true; })},
   };
@@ -83,6 +87,8 @@ TEST(RecordOptions, RejectsBadOptionsWithAMessageNamingThem) {
       {{"--frames-dir", "d", "--only", "1,pre"}, "not '1,pre'"},
       {{"--png", ""}, "--png needs a non-empty path"},
       {{"--help=yes"}, "--help takes no value"},
+      {{"--crt=1", "--video", "v.mp4"}, "--crt takes no value"},
+      {{"--crt", "--png", "p"}, "--crt needs --video"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.messagePart);
@@ -94,8 +100,9 @@ TEST(RecordOptions, RejectsBadOptionsWithAMessageNamingThem) {
 
 TEST(RecordOptions, HelpNamesEveryOption) {
   const std::string help = record::HelpText();
-  for (const char* name : {"--escape-at N", "--key N:B[,B...]", "--frames-dir DIR", "--only LIST",
-                           "--png DIR", "--wav FILE", "--video FILE", "--text FILE", "--help"}) {
+  for (const char* name :
+       {"--escape-at N", "--key N:B[,B...]", "--frames-dir DIR", "--only LIST", "--png DIR",
+        "--wav FILE", "--video FILE", "--text FILE", "--crt", "--help"}) {
     EXPECT_NE(help.find(name), std::string::npos) << name;
   }
 }

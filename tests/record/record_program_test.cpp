@@ -226,6 +226,33 @@ TEST_P(RecordVideo, HasItsCodecsFrameRateLengthAndTheCreditsAtTheEnd) {
   EXPECT_GT(lit / litCount - unlit / unlitCount, 80.0) << "the glyphs' strokes stand out";
 }
 
+// --crt: in the graphics mode every second scan line of the 400 is darker than the first, in
+// the video as ffmpeg reads it back (its brightness, which the encoder keeps at full size).
+TEST(RecordCrtVideo, EverySecondScanLineOfTheGraphicsModeIsDarker) {
+  ScratchDir dir;
+  const Outcome outcome = RunProgram(dir, "--escape-at 30 --crt --video out.mp4");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  constexpr int width = 960, height = 720;
+  // 2.6 s: in the animation's last frames, or the fade to white right after them.
+  const std::string grey = dir / "frame.grey";
+  const std::string command = "ffmpeg -v error -nostdin -y -ss 2.6 -i '" + (dir / "out.mp4") +
+                              "' -frames:v 1 -f rawvideo -pix_fmt gray '" + grey + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::vector<uint8_t> frame = ReadBytes(grey);
+  ASSERT_EQ(frame.size(), static_cast<size_t>(width) * height);
+  double sum[2] = {0, 0};
+  int rows[2] = {0, 0};
+  for (int y = 0; y < height; ++y) {
+    const int scan = (2 * y + 1) * 400 / (2 * height);
+    for (int x = 0; x < width; ++x) sum[scan % 2] += frame[static_cast<size_t>(y) * width + x];
+    ++rows[scan % 2];
+  }
+  const double bright = sum[0] / rows[0], dark = sum[1] / rows[1];
+  EXPECT_GT(bright, 20.0) << "a picture is shown";
+  EXPECT_LT(dark, 0.8 * bright) << "the second scans are darker";
+  EXPECT_GT(dark, 0.4 * bright) << "but not black";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
                          testing::Values(VideoCase{"out.mp4", "h264", "aac", 960, "70/1"},
                                          VideoCase{"out.mkv", "h264", "aac", 960, "70/1"},

@@ -100,6 +100,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       options.help = true;
       continue;
     }
+    if (name == "--crt") {
+      if (value) return Fail("--crt takes no value");
+      options.crt = true;
+      continue;
+    }
     if (name == "--version") {
       if (value) return Fail("--version takes no value");
       options.version = true;
@@ -145,6 +150,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.only && options.framesDir.empty()) return Fail("--only needs --frames-dir");
+  if (options.crt && options.videoFile.empty()) return Fail("--crt needs --video");
   return {options, ""};
 }
 
@@ -176,6 +182,9 @@ Nothing is written unless asked for.
                        the format:
 )" + VideoFormatLines() +
          R"(  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
+  --crt                with --video: the graphics mode as kelvaro --crt shows it, each of the
+                       200 lines scanned twice, the second darker and lit a little by the line
+                       below; text mode, the PNGs and the frames as ever.
   --help               this text.
   --version            the version.
 

@@ -28,6 +28,7 @@ struct Options {
   std::string wavFile;
   std::string videoFile;
   std::string textFile;
+  bool crt = false;  // the video's graphics mode with the window's scanlines of kelvaro --crt
   bool help = false;
   bool version = false;
   bool operator==(const Options&) const = default;

@@ -16,6 +16,7 @@
 #include "output_file.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
+#include "platform/picture/crt_scaler.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/vga_text/font_file.h"
 #include "platform/virtual/virtual_machine.h"
@@ -94,6 +95,36 @@ class FrameScaler {
   int width_, height_;
   Size from_{0, 0};
   std::vector<int> columns_;
+};
+
+// The graphics screen with the window's scanlines of --crt, as RGB: the same scaler as the
+// window's, into ARGB, then the channels taken out.
+class CrtFrameScaler {
+ public:
+  CrtFrameScaler(int width, int height)
+      : argb_(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0)) {
+    scaler_.Resize(width, height);
+  }
+  void Scale(const std::vector<uint8_t>& indices, const Rgb8Palette& colours,
+             std::vector<uint8_t>& rgb) {
+    std::array<uint32_t, 256> table{};
+    for (size_t i = 0; i < table.size(); ++i) {
+      table[i] = 0xFF000000u | static_cast<uint32_t>(colours[3 * i]) << 16 |
+                 static_cast<uint32_t>(colours[3 * i + 1]) << 8 | colours[3 * i + 2];
+    }
+    scaler_.Scale(indices.data(), table, argb_.data(),
+                  static_cast<ptrdiff_t>(scaler_.Width()) * sizeof(uint32_t));
+    uint8_t* out = rgb.data();
+    for (const uint32_t pixel : argb_) {
+      *out++ = static_cast<uint8_t>(pixel >> 16);
+      *out++ = static_cast<uint8_t>(pixel >> 8);
+      *out++ = static_cast<uint8_t>(pixel);
+    }
+  }
+
+ private:
+  platform::CrtScaler scaler_;
+  std::vector<uint32_t> argb_;
 };
 
 // Holds the sound track, the picture-only video and the palette until the file is finished.
@@ -237,13 +268,15 @@ class PictureTrack {
  public:
   // No format: no video. The picture pass starts with the first frame shown.
   PictureTrack(const std::string& pngDir, const std::optional<VideoFormat>& format,
-               const std::string& ffmpeg, const std::string& picturePath)
+               const std::string& ffmpeg, const std::string& picturePath, bool crt)
       : pngDir_(pngDir),
         format_(format),
         ffmpeg_(ffmpeg),
         picturePath_(picturePath),
         rgb_(format ? static_cast<size_t>(format->width) * format->height * 3 : 0),
-        scaler_(format ? format->width : 0, format ? format->height : 0) {}
+        scaler_(format ? format->width : 0, format ? format->height : 0) {
+    if (crt && format) crt_.emplace(format->width, format->height);
+  }
 
   bool Wanted() const { return !pngDir_.empty() || format_; }
   // Called just before time moves on to untilNs.
@@ -252,7 +285,11 @@ class PictureTrack {
     if (end > next_ && Wanted()) {
       const Size shown = Snapshot(vm, indices_, colours_);
       if (format_) {
-        scaler_.Scale(indices_, shown, colours_, rgb_);
+        if (crt_ && shown.height == pc::Vga::ScreenHeight) {
+          crt_->Scale(indices_, colours_, rgb_);
+        } else {
+          scaler_.Scale(indices_, shown, colours_, rgb_);
+        }
         if (!video_) video_ = std::make_unique<VideoEncoder>(ffmpeg_, *format_, picturePath_);
       }
       for (int64_t frame = next_; frame < end; ++frame) {
@@ -280,6 +317,7 @@ class PictureTrack {
   std::vector<uint8_t> indices_ = std::vector<uint8_t>(LargestScreenBytes);
   std::vector<uint8_t> rgb_;
   FrameScaler scaler_;
+  std::optional<CrtFrameScaler> crt_;
   Rgb8Palette colours_{};
   std::unique_ptr<VideoEncoder> video_;
 };
@@ -324,7 +362,8 @@ RecordResult Record(const Options& options, std::ostream* progress) {
       wantVideo ? VideoFormatFor(options.videoFile) : std::nullopt;
   if (wantVideo && !format) throw std::runtime_error("--video: no format for " + options.videoFile);
   const std::string ffmpeg = wantVideo ? FindProgram("ffmpeg") : "";
-  PictureTrack pictures(options.pngDir, format, ffmpeg, temp ? temp->File(PictureFileName) : "");
+  PictureTrack pictures(options.pngDir, format, ffmpeg, temp ? temp->File(PictureFileName) : "",
+                        options.crt);
   vm.onTimePassing = [&](int64_t untilNs) {
     if (sound) sound->CatchUp();
     pictures.TimePassing(vm, untilNs);

@@ -135,7 +135,11 @@ bool SdlDisplay::EnsurePicture(Screen& screen, PictureSize size, bool linear) {
     if (!screen.picture) return false;
     SDL_SetTextureBlendMode(screen.picture.get(), SDL_BLENDMODE_NONE);
     screen.pictureSize = size;
-    screen.scaler.Resize(size.w, size.h);
+    if (options_.crt) {
+      screen.crt.Resize(size.w, size.h);
+    } else {
+      screen.scaler.Resize(size.w, size.h);
+    }
     screen.shown.Forget();
   }
   SDL_SetTextureScaleMode(screen.picture.get(),
@@ -195,7 +199,9 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
   const bool resized = width != screen.outputWidth || height != screen.outputHeight;
   screen.outputWidth = width;
   screen.outputHeight = height;
-  const PictureSize size = ScaledPictureSize(rect, screen.softwareRenderer);
+  const PictureSize size =
+      options_.crt ? ScaledPictureSize(rect, screen.softwareRenderer, CrtScaler::ScanLines)
+                   : ScaledPictureSize(rect, screen.softwareRenderer);
   if (!EnsurePicture(screen, size, size.w != rect.w || size.h != rect.h)) return;
 
   const auto colours = DisplayColours(vga.Dac());
@@ -206,7 +212,11 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
       screen.shown.Forget();
       return;
     }
-    screen.scaler.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+    if (options_.crt) {
+      screen.crt.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+    } else {
+      screen.scaler.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+    }
     SDL_UnlockTexture(screen.picture.get());
   } else if (!resized && !always) {
     return;  // the window shows this picture already

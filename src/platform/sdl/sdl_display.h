@@ -9,6 +9,7 @@
 
 #include "pc/vga.h"
 #include "platform/display.h"
+#include "platform/picture/crt_scaler.h"
 #include "platform/sdl/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/window_display.h"
@@ -65,6 +66,7 @@ class SdlDisplay : public Display {
     PictureSize pictureSize;
     int outputWidth = 0, outputHeight = 0;
     PictureScaler scaler;
+    CrtScaler crt;
     ShownPicture shown;
   };
 

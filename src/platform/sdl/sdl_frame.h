@@ -41,14 +41,16 @@ inline Rect PictureRect(int width, int height) {
 // The size our nearest-neighbour scaler makes the picture for its rectangle. A software renderer
 // gets the whole rectangle, so it only copies; an accelerated one gets the largest whole multiple
 // of the screen's size that fits (never below 1x) and scales the rest of the way with linear
-// filtering, which keeps the pixels' edges sharp.
+// filtering, which keeps the pixels' edges sharp. Scanlines make a picture of sourceHeight lines
+// of their own.
 struct PictureSize {
   int w = 0, h = 0;
   bool operator==(const PictureSize&) const = default;
 };
-inline PictureSize ScaledPictureSize(const Rect& picture, bool softwareRenderer) {
+inline PictureSize ScaledPictureSize(const Rect& picture, bool softwareRenderer,
+                                     int height = pc::Vga::ScreenHeight) {
   if (softwareRenderer) return {std::max(1, picture.w), std::max(1, picture.h)};
-  constexpr int width = pc::Vga::ScreenWidth, height = pc::Vga::ScreenHeight;
+  constexpr int width = pc::Vga::ScreenWidth;
   return {width * std::max(1, picture.w / width), height * std::max(1, picture.h / height)};
 }
 

@@ -10,6 +10,7 @@ namespace kelvaro::platform::sdl {
 struct WindowOptions {
   int scale = 0;  // the window this many times 320x240; 0 for the default, from the desktop's size
   bool fullscreen = false;  // fullscreen from the start
+  bool crt = false;         // the picture with a VGA monitor's scanlines (picture/crt_scaler.h)
 };
 
 // The window, not open yet.
