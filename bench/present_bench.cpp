@@ -10,7 +10,7 @@
 #include "pc/vga.h"
 #include "platform/picture/crt_scaler.h"
 #include "platform/sdl/picture_scaler.h"
-#include "platform/sdl/sdl_frame.h"
+#include "platform/vga_text/shown_screen.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ void Present(benchmark::State& state) {
     dac.Write(kelvaro::pc::VgaPort::DacWriteIndex, 0);
     for (int c = 0; c < 3; ++c) dac.Write(kelvaro::pc::VgaPort::DacData, frame & 63);
     const uint8_t* screen = screens.data() + (frame & 1) * ScreenBytes;
-    const auto colours = kelvaro::platform::sdl::DisplayColours(dac);
+    const auto colours =
+        kelvaro::platform::PackedColours(kelvaro::platform::ShowGraphics(screen, dac).colours);
     if (shown.Update(screen, colours))
       scaler.Scale(screen, colours, pixels.data(), static_cast<ptrdiff_t>(width) * 4);
     benchmark::DoNotOptimize(pixels.data());

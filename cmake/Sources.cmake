@@ -38,6 +38,7 @@ set(KELVARO_ADPLUG_SOURCES
 # The text mode's font reader and raster (kelvaro_vga_text); its file half is the desktop's.
 set(KELVARO_VGA_TEXT_SOURCES
   platform/vga_text/psf_font.cpp
+  platform/vga_text/shown_screen.cpp
   platform/vga_text/text_raster.cpp)
 
 foreach(list PLATFORM INTRO ADPLUG VGA_TEXT)

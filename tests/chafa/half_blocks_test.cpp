@@ -11,7 +11,7 @@
 
 #include "chafa/intro_frames.h"
 #include "platform/chafa/picture_fit.h"
-#include "platform/chafa/screen_rgb.h"
+#include "platform/vga_text/shown_screen.h"
 
 namespace kelvaro::platform::chafa {
 namespace {
@@ -155,8 +155,9 @@ struct ChafaHalves {
 
 ChafaHalves ChafaCells(const Screen& screen, const PicturePlace& place) {
   chafa_set_n_threads(1);
-  RgbScreen rgb{};
-  ScreenToRgb(screen.memory.data(), screen.dac, rgb);
+  std::vector<uint8_t> rgb(pc::Vga::ScreenBytes * 3);
+  platform::WritePixels(platform::ShowGraphics(screen.memory.data(), screen.dac),
+                        platform::PixelFormat::Rgb, rgb.data());
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
   chafa_symbol_map_add_by_range(symbols, UpperHalf, UpperHalf);
   ChafaCanvasConfig* config = chafa_canvas_config_new();
@@ -168,7 +169,7 @@ ChafaHalves ChafaCells(const Screen& screen, const PicturePlace& place) {
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
   ChafaCanvas* canvas = chafa_canvas_new(config);
   chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb.data(), ScreenWidth, ScreenHeight,
-                               RgbRowBytes);
+                               ScreenWidth * 3);
   ChafaHalves halves;
   for (int y = 0; y < place.rows; ++y) {
     for (int x = 0; x < place.columns; ++x) {

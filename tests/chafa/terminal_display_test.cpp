@@ -294,24 +294,6 @@ TEST(TerminalDisplay, KittyAndItermPicturesAreStretchedByTheTerminal) {
   }
 }
 
-TEST(ScreenRgb, ThroughThePixelMaskAndTheDac) {
-  pc::VgaDac dac;
-  dac.Write(pc::VgaPort::DacWriteIndex, 5);
-  for (const uint8_t component : {63, 0, 32}) dac.Write(pc::VgaPort::DacData, component);
-  dac.Write(pc::VgaPort::DacPixelMask, 0x0F);
-  std::vector<uint8_t> memory(pc::Vga::ScreenMemoryBytes, 0);
-  memory[321] = 0x15;  // masked to 5
-  memory[63999] = 0x05;
-  RgbScreen rgb{};
-  ScreenToRgb(memory.data(), dac, rgb);
-  const uint8_t expected[3] = {255, 0, 130};
-  for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(rgb[321 * 3 + c], expected[c]) << c;
-    EXPECT_EQ(rgb[63999 * 3 + c], expected[c]) << c;
-    EXPECT_EQ(rgb[c], pc::VgaDac::To8Bit(dac.Table()[c])) << "index 0: entry 0";
-  }
-}
-
 TEST(TerminalVideo, DrawsOnItsOwnThreadAndLeavesCleanly) {
   FakeTerminal terminal;
   TerminalVideo video({PictureMode::Symbols, ColourDepth::Direct}, terminal.Port());

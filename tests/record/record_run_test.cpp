@@ -9,11 +9,11 @@
 
 #include "pc/vga.h"
 #include "platform/vga_text/font_file.h"
+#include "platform/vga_text/shown_screen.h"
 #include "platform/vga_text/text_raster.h"
 #include "record_fixture.h"
 #include "state.h"
 #include "support/png_rgb.h"
-#include "text_render.h"
 
 namespace kelvaro {
 
@@ -192,9 +192,9 @@ TEST(Recorder, PngTimelineShowsEachMomentAsTheDisplayDid) {
   ASSERT_EQ(width, 720);
   ASSERT_EQ(height, 400);
   const pc::TextScreen text = LastTextScreen(dir.DataFile(), 20);
-  std::vector<uint8_t> indices(720 * 400);
-  record::Rgb8Palette colours{};
-  record::RenderTextScreen(text, indices.data(), colours);
+  std::vector<uint8_t> indices;
+  const auto colours = platform::ColourBytes(
+      platform::ShowText(platform::SystemCharacterSet(), text, indices).colours);
   size_t wrong = 0;
   for (size_t i = 0; i < indices.size(); ++i) {
     for (int c = 0; c < 3; ++c) wrong += rgb[i * 3 + c] != colours[indices[i] * 3 + c];

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/vga_text/font_file.h"
+#include "platform/vga_text/shown_screen.h"
 #include "platform/vga_text/text_raster.h"
-#include "text_render.h"
 
 namespace kelvaro {
 
@@ -21,8 +21,8 @@ TEST(TextRender, CellsAreNineBySixteenInTheConsoleFontsGlyphs) {
   screen.SetForeground(0x02);
   screen.Put('g');
   std::vector<uint8_t> indices(720 * 400, 0xEE);
-  record::Rgb8Palette colours{};
-  record::RenderTextScreen(screen, indices.data(), colours);
+  const auto colours = platform::ColourBytes(
+      platform::ShowText(platform::SystemCharacterSet(), screen, indices).colours);
 
   const platform::PsfFont font = platform::LoadPsfFont(platform::VgaFontPath);
   const struct {

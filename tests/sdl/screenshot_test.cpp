@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_frame.h"
+#include "platform/vga_text/shown_screen.h"
 #include "support/png_rgb.h"
 #include "support/scratch.h"
 
@@ -36,7 +36,7 @@ TEST(Screenshot, GraphicsModeIsThePictureTheWindowShows) {
   ASSERT_EQ(picture.width, 320u);
   ASSERT_EQ(picture.height, 200u);
   // What the window's texture gets for each pixel.
-  const auto shown = DisplayColours(vga.Dac());
+  const auto shown = platform::PackedColours(vga.Dac().ShownColours());
   size_t wrong = 0;
   for (int i = 0; i < 64000; ++i) {
     const uint8_t* rgb = &picture.rgb[picture.indices[i] * 3];
@@ -92,7 +92,7 @@ TEST(Screenshot, WriterNumbersItsFilesOnAfterTheHighestInThePicturesFolder) {
   const std::vector<uint8_t> rgb = ReadPngRgb(pictures / "kelvaro-0043.png", &width, &height);
   ASSERT_EQ(width, 320);
   ASSERT_EQ(height, 200);
-  const auto shown = DisplayColours(vga.Dac());
+  const auto shown = platform::PackedColours(vga.Dac().ShownColours());
   size_t wrong = 0;
   for (int i = 0; i < 64000; ++i) {
     const uint32_t colour = 0xFF000000u | rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2];

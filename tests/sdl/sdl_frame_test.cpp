@@ -94,17 +94,6 @@ TEST(SdlFrame, DefaultWindowIsTheLargestMultipleThatFitsComfortably) {
   }
 }
 
-TEST(SdlFrame, ColoursComeFromTheDacThroughThePixelMask) {
-  pc::VgaDac dac;
-  dac.Write(pc::VgaPort::DacWriteIndex, 5);
-  for (uint8_t c : {63, 32, 0}) dac.Write(pc::VgaPort::DacData, c);
-  auto colours = platform::sdl::DisplayColours(dac);
-  EXPECT_EQ(colours[5], 0xFFFF8200u) << "6-bit components at c * 255 / 63, rounded";
-  dac.Write(pc::VgaPort::DacPixelMask, 0x0F);
-  colours = platform::sdl::DisplayColours(dac);
-  EXPECT_EQ(colours[0x25], 0xFFFF8200u) << "index 25h shows entry 05h under mask 0Fh";
-}
-
 }  // namespace
 
 }  // namespace kelvaro

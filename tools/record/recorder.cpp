@@ -19,9 +19,9 @@
 #include "platform/picture/crt_scaler.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/vga_text/font_file.h"
+#include "platform/vga_text/shown_screen.h"
 #include "platform/virtual/virtual_machine.h"
 #include "png_file.h"
-#include "text_render.h"
 #include "video_encoder.h"
 #include "video_format.h"
 #include "wav_file.h"
@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
-constexpr size_t LargestScreenBytes = platform::TextRasterWidth * platform::TextRasterHeight;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
@@ -49,41 +48,21 @@ uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;
 }
 
-struct Size {
-  int width, height;
-};
-
-// The screen as the display shows it: in the graphics mode, the screen's indices through the
-// pixel mask and colours scaled to 8 bits; in text mode, the text screen's raster.
-Size Snapshot(platform::VirtualMachine& vm, std::vector<uint8_t>& indices, Rgb8Palette& colours) {
-  auto& vga = vm.vga();
-  if (vga.Mode() != pc::VideoMode::Graphics320x200x256) {
-    RenderTextScreen(vm.text(), indices.data(), colours);
-    return {platform::TextRasterWidth, platform::TextRasterHeight};
-  }
-  const uint8_t mask = vga.Dac().PixelMask();
-  const uint8_t* screen = vga.ScreenMemory();
-  for (size_t i = 0; i < ScreenBytes; ++i) indices[i] = screen[i] & mask;
-  const auto& table = vga.Dac().Table();
-  for (size_t i = 0; i < colours.size(); ++i) colours[i] = pc::VgaDac::To8Bit(table[i]);
-  return {pc::Vga::ScreenWidth, pc::Vga::ScreenHeight};
-}
-
 // Both modes fill the same 4:3 frame, as a monitor showed them: nearest pixels, in colour.
 class FrameScaler {
  public:
   FrameScaler(int width, int height) : width_(width), height_(height), columns_(width) {}
-  void Scale(const std::vector<uint8_t>& indices, Size from, const Rgb8Palette& colours,
-             std::vector<uint8_t>& rgb) {
-    if (from.width != from_.width) {
+  void Scale(const platform::ShownScreen& from, std::vector<uint8_t>& rgb) {
+    if (from.width != fromWidth_) {
       for (int x = 0; x < width_; ++x) columns_[x] = x * from.width / width_;
     }
-    from_ = from;
+    fromWidth_ = from.width;
     for (int y = 0; y < height_; ++y) {
-      const uint8_t* row = &indices[static_cast<size_t>(y * from.height / height_) * from.width];
+      const uint8_t* row =
+          &from.indices[static_cast<size_t>(y * from.height / height_) * from.width];
       uint8_t* out = &rgb[static_cast<size_t>(y) * width_ * 3];
       for (int x = 0; x < width_; ++x, out += 3) {
-        const uint8_t* colour = &colours[row[columns_[x]] * 3];
+        const auto& colour = from.colours[row[columns_[x]]];
         out[0] = colour[0];
         out[1] = colour[1];
         out[2] = colour[2];
@@ -93,7 +72,7 @@ class FrameScaler {
 
  private:
   int width_, height_;
-  Size from_{0, 0};
+  int fromWidth_ = 0;
   std::vector<int> columns_;
 };
 
@@ -105,14 +84,8 @@ class CrtFrameScaler {
       : argb_(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0)) {
     scaler_.Resize(width, height);
   }
-  void Scale(const std::vector<uint8_t>& indices, const Rgb8Palette& colours,
-             std::vector<uint8_t>& rgb) {
-    std::array<uint32_t, 256> table{};
-    for (size_t i = 0; i < table.size(); ++i) {
-      table[i] = 0xFF000000u | static_cast<uint32_t>(colours[3 * i]) << 16 |
-                 static_cast<uint32_t>(colours[3 * i + 1]) << 8 | colours[3 * i + 2];
-    }
-    scaler_.Scale(indices.data(), table, argb_.data(),
+  void Scale(const platform::ShownScreen& from, std::vector<uint8_t>& rgb) {
+    scaler_.Scale(from.indices, platform::PackedColours(from.colours), argb_.data(),
                   static_cast<ptrdiff_t>(scaler_.Width()) * sizeof(uint32_t));
     uint8_t* out = rgb.data();
     for (const uint32_t pixel : argb_) {
@@ -283,19 +256,22 @@ class PictureTrack {
   void TimePassing(platform::VirtualMachine& vm, int64_t untilNs) {
     const int64_t end = TimelineFrameAt(untilNs);
     if (end > next_ && Wanted()) {
-      const Size shown = Snapshot(vm, indices_, colours_);
+      // The screen as the display shows it, in either mode.
+      const platform::ShownScreen shown =
+          platform::ShowScreen(vm.vga(), vm.text(), platform::SystemCharacterSet, raster_);
       if (format_) {
         if (crt_ && shown.height == pc::Vga::ScreenHeight) {
-          crt_->Scale(indices_, colours_, rgb_);
+          crt_->Scale(shown, rgb_);
         } else {
-          scaler_.Scale(indices_, shown, colours_, rgb_);
+          scaler_.Scale(shown, rgb_);
         }
         if (!video_) video_ = std::make_unique<VideoEncoder>(ffmpeg_, *format_, picturePath_);
       }
+      const Rgb8Palette colours = platform::ColourBytes(shown.colours);
       for (int64_t frame = next_; frame < end; ++frame) {
         if (!pngDir_.empty()) {
-          WritePalettedPng(FrameName(pngDir_, frame, "png"), indices_.data(), shown.width,
-                           shown.height, colours_);
+          WritePalettedPng(FrameName(pngDir_, frame, "png"), shown.indices, shown.width,
+                           shown.height, colours);
         }
         if (video_) video_->WriteFrame(rgb_.data());
       }
@@ -314,11 +290,10 @@ class PictureTrack {
   std::string ffmpeg_;
   std::string picturePath_;
   int64_t next_ = 0;
-  std::vector<uint8_t> indices_ = std::vector<uint8_t>(LargestScreenBytes);
+  std::vector<uint8_t> raster_;  // the text mode's indices
   std::vector<uint8_t> rgb_;
   FrameScaler scaler_;
   std::optional<CrtFrameScaler> crt_;
-  Rgb8Palette colours_{};
   std::unique_ptr<VideoEncoder> video_;
 };
 

@@ -90,7 +90,7 @@ void HalfBlockSampler::Resize(int columns, int rows) {
   line_.assign(static_cast<size_t>(ScreenWidth), 0);
 }
 
-void HalfBlockSampler::Sample(const uint8_t* screenMemory, const ShownColours& colours) {
+void HalfBlockSampler::Sample(const uint8_t* screenMemory, const ShownColourTable& colours) {
   // The three components of a colour side by side in one word, each in a lane wide enough for
   // a half row's weighted sum of lines (at most 255 * WeightScale), so that the lines are summed
   // with one multiply a pixel.

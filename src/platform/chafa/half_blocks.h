@@ -9,10 +9,9 @@
 
 #include "platform/chafa/symbol_cells.h"
 #include "platform/chafa/terminal_mode.h"
+#include "platform/vga_text/shown_screen.h"
 
 namespace kelvaro::platform::chafa {
-
-using ShownColours = std::array<std::array<uint8_t, 3>, 256>;
 
 // Packed 0xRRGGBB.
 constexpr uint32_t PackRgb(uint8_t red, uint8_t green, uint8_t blue) {
@@ -27,7 +26,7 @@ class HalfBlockSampler {
   int Rows() const { return rows_; }
 
   // The means of every half of every cell for this screen memory (the first 200 lines).
-  void Sample(const uint8_t* screenMemory, const ShownColours& colours);
+  void Sample(const uint8_t* screenMemory, const ShownColourTable& colours);
   uint32_t Upper(int column, int row) const { return halves_[Index(column, 2 * row)]; }
   uint32_t Lower(int column, int row) const { return halves_[Index(column, 2 * row + 1)]; }
 

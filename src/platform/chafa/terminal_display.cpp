@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/chafa/terminal_screen.h"
+#include "platform/vga_text/shown_screen.h"
 
 extern char** environ;
 
@@ -311,11 +312,12 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
   std::string out;
   if (size_.columns <= 0) FollowSize();
   if (place_.columns <= 0) return out;
+  const ShownScreen shown = ShowGraphics(screenMemory, dac);
   if (PixelPicture(choice_.picture)) {
-    ScreenToRgb(screenMemory, dac, rgb_);
+    WritePixels(shown, PixelFormat::Rgb, rgb_.data());
     ChafaCanvas* canvas = chafa_->canvas.get();
     chafa_canvas_draw_all_pixels(canvas, CHAFA_PIXEL_RGB8, rgb_.data(), pc::Vga::ScreenWidth,
-                                 pc::Vga::ScreenHeight, RgbRowBytes);
+                                 pc::Vga::ScreenHeight, pc::Vga::ScreenWidth * RgbBytesPerPixel);
     // Each kitty picture is a new image; the ones before go, data and all, or they would pile
     // up in the terminal's memory.
     if (choice_.picture == PictureMode::Kitty) out += KittyDeleteImages;
@@ -324,7 +326,7 @@ std::string TerminalDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::
     out.append(printed->str, printed->len);
     return out;
   }
-  sampler_.Sample(screenMemory, dac.ShownColours());
+  sampler_.Sample(shown.indices, shown.colours);
   HalfBlockGrid(sampler_, choice_.colours, grid_);
   encoder_.Encode(grid_, place_.column, place_.row, out);
   return out;

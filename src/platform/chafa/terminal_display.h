@@ -3,6 +3,7 @@
 // terminal has taken the one before.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "platform/chafa/frame_writer.h"
 #include "platform/chafa/half_blocks.h"
 #include "platform/chafa/picture_fit.h"
-#include "platform/chafa/screen_rgb.h"
 #include "platform/chafa/symbol_cells.h"
 #include "platform/chafa/terminal_mode.h"
 
@@ -25,6 +25,9 @@ namespace kelvaro::platform::chafa {
 // own is within four DAC steps of that.
 constexpr int KeepColourLevels = 8;
 constexpr int RepeatColourLevels = 16;
+
+// The screen goes to chafa as 8-bit RGB.
+constexpr int RgbBytesPerPixel = 3;
 
 // Where frames go and what the terminal's size is: standard output, or a test's stand-in.
 struct TerminalPort {
@@ -87,7 +90,7 @@ class TerminalDisplay {
   SymbolEncoder encoder_;
   HalfBlockSampler sampler_;
   SymbolGrid grid_;
-  RgbScreen rgb_{};
+  std::array<uint8_t, pc::Vga::ScreenBytes * RgbBytesPerPixel> rgb_{};  // what chafa draws
   TerminalSize size_;
   PicturePlace place_;
   bool open_ = false;

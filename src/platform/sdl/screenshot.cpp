@@ -8,8 +8,8 @@
 
 #include "platform/png/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
-#include "platform/sdl/sdl_frame.h"
 #include "platform/vga_text/font_file.h"
+#include "platform/vga_text/shown_screen.h"
 
 namespace kelvaro::platform::sdl {
 
@@ -32,40 +32,18 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 ScreenCapture CaptureScreen(const pc::Vga& vga, const pc::TextScreen& text) {
-  ScreenCapture capture;
-  capture.graphics = vga.Mode() == pc::VideoMode::Graphics320x200x256;
-  if (!capture.graphics) {
-    capture.text = text;
-    return capture;
-  }
-  const uint8_t* screen = vga.ScreenMemory();
-  capture.screen.assign(screen, screen + pc::Vga::ScreenBytes);
-  // The colour each index shows, as the window draws it.
-  const auto colours = DisplayColours(vga.Dac());
-  capture.rgb.resize(768);
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 3; ++c) capture.rgb[i * 3 + c] = (colours[i] >> (16 - 8 * c)) & 0xFF;
-  }
-  return capture;
+  return {vga, text};
 }
 
 ScreenPicture DrawCapture(const ScreenCapture& capture) {
+  std::vector<uint8_t> raster;
+  const ShownScreen shown = ShowScreen(capture.vga, capture.text, SystemCharacterSet, raster);
   ScreenPicture picture;
-  if (capture.graphics) {
-    picture.width = pc::Vga::ScreenWidth;
-    picture.height = pc::Vga::ScreenHeight;
-    picture.indices = capture.screen;
-    picture.rgb = capture.rgb;
-    return picture;
-  }
-  picture.width = TextRasterWidth;
-  picture.height = TextRasterHeight;
-  picture.indices.resize(picture.width * picture.height);
-  DrawTextScreen(SystemCharacterSet(), capture.text, picture.indices.data());
-  picture.rgb.assign(768, 0);
-  for (int i = 0; i < 16; ++i) {
-    for (int c = 0; c < 3; ++c) picture.rgb[i * 3 + c] = TextModeColours[i][c];
-  }
+  picture.width = static_cast<uint32_t>(shown.width);
+  picture.height = static_cast<uint32_t>(shown.height);
+  picture.indices.assign(shown.indices, shown.indices + picture.width * picture.height);
+  const auto colours = ColourBytes(shown.colours);
+  picture.rgb.assign(colours.begin(), colours.end());
   return picture;
 }
 

@@ -17,12 +17,10 @@
 
 namespace kelvaro::platform::sdl {
 
-// What the display showed at one moment: the graphics mode's screen and colour table, or the
-// text screen, which is drawn at 720x400 in the VGA font when the picture is made.
+// What the display showed at one moment: the VGA and the text screen as they stood. The text
+// screen is drawn in the VGA font only when the picture is made.
 struct ScreenCapture {
-  bool graphics = true;
-  std::vector<uint8_t> screen;  // the screen's indices, as the pixels hold them
-  std::vector<uint8_t> rgb;     // 256 colours at 8 bits a component, through the pixel mask
+  pc::Vga vga;
   pc::TextScreen text;
 };
 

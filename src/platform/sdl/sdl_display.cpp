@@ -8,6 +8,7 @@
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/window_display.h"
 #include "platform/sdl/x_connection.h"
+#include "platform/vga_text/shown_screen.h"
 
 namespace kelvaro::platform::sdl {
 
@@ -204,8 +205,9 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
                    : ScaledPictureSize(rect, screen.softwareRenderer);
   if (!EnsurePicture(screen, size, size.w != rect.w || size.h != rect.h)) return;
 
-  const auto colours = DisplayColours(vga.Dac());
-  if (screen.shown.Update(vga.ScreenMemory(), colours)) {
+  const ShownScreen shown = ShowGraphics(vga.ScreenMemory(), vga.Dac());
+  const auto colours = PackedColours(shown.colours);
+  if (screen.shown.Update(shown.indices, colours)) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(screen.picture.get(), nullptr, &pixels, &pitch) != 0) {
@@ -213,9 +215,9 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
       return;
     }
     if (options_.crt) {
-      screen.crt.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+      screen.crt.Scale(shown.indices, colours, pixels, pitch);
     } else {
-      screen.scaler.Scale(vga.ScreenMemory(), colours, pixels, pitch);
+      screen.scaler.Scale(shown.indices, colours, pixels, pitch);
     }
     SDL_UnlockTexture(screen.picture.get());
   } else if (!resized && !always) {

@@ -1,9 +1,8 @@
 // What the window shows and when, without SDL: the 4:3 picture's place in the drawable, the
-// size it is scaled to, the default window size and the colours of the DAC.
+// size it is scaled to and the default window size.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -70,18 +69,6 @@ inline int DefaultWindowScale(int usableWidth, int usableHeight) {
   const int byWidth = usableWidth * 9 / 10 / WindowUnitWidth;
   const int byHeight = usableHeight * 9 / 10 / WindowUnitHeight;
   return std::max(1, std::min(byWidth, byHeight));
-}
-
-// The 256 colours as ARGB8888, as the display shows the DAC: each 6-bit component scaled to
-// 8 bits, and every pixel's index passed through the pixel mask.
-inline std::array<uint32_t, 256> DisplayColours(const pc::VgaDac& dac) {
-  std::array<uint32_t, 256> colours{};
-  const auto shown = dac.ShownColours();
-  for (int i = 0; i < 256; ++i) {
-    colours[i] = 0xFF000000u | static_cast<uint32_t>(shown[i][0]) << 16 |
-                 static_cast<uint32_t>(shown[i][1]) << 8 | shown[i][2];
-  }
-  return colours;
 }
 
 }  // namespace kelvaro::platform::sdl

@@ -2,7 +2,6 @@
 // the text screen as the VGA draws it, both as RGBA bytes, and the page's copy of the text.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "pc/text_screen.h"
 #include "pc/vga.h"
 #include "platform/vga_text/psf_font.h"
+#include "platform/vga_text/shown_screen.h"
 #include "platform/vga_text/text_raster.h"
 
 namespace kelvaro::platform::web {
@@ -23,28 +23,17 @@ inline const VgaCharacterSet& ConsoleCharacterSet() {
   return characters;
 }
 
-inline void PutRgba(uint8_t* out, const std::array<uint8_t, 3>& rgb) {
-  out[0] = rgb[0];
-  out[1] = rgb[1];
-  out[2] = rgb[2];
-  out[3] = 0xFF;
-}
-
-// The screen (display memory without its spare line) through the DAC: each index masked by the
-// pixel mask, each 6-bit component scaled to 8 bits. out takes pc::Vga::ScreenBytes * 4 bytes.
+// The screen through the DAC, as RGBA bytes: out takes pc::Vga::ScreenBytes * 4 of them.
 inline void RenderGraphics(const pc::Vga& vga, uint8_t* out) {
-  const auto colours = vga.Dac().ShownColours();
-  const uint8_t* screen = vga.ScreenMemory();
-  for (int i = 0; i < pc::Vga::ScreenBytes; ++i) PutRgba(out + i * 4, colours[screen[i]]);
+  WritePixels(ShowGraphics(vga.ScreenMemory(), vga.Dac()), PixelFormat::Rgba, out);
 }
 
-// The text screen in the VGA's 9x16 cells and the text mode's colours. out takes
-// TextRasterWidth * TextRasterHeight * 4 bytes.
+// The text screen in the VGA's 9x16 cells and the text mode's colours, as RGBA bytes: out takes
+// TextRasterWidth * TextRasterHeight * 4 of them.
 inline void RenderText(const VgaCharacterSet& characters, const pc::TextScreen& screen,
                        uint8_t* out) {
-  std::vector<uint8_t> indices(TextRasterWidth * TextRasterHeight);
-  DrawTextScreen(characters, screen, indices.data());
-  for (size_t i = 0; i < indices.size(); ++i) PutRgba(out + i * 4, TextModeColours[indices[i]]);
+  std::vector<uint8_t> raster;
+  WritePixels(ShowText(characters, screen, raster), PixelFormat::Rgba, out);
 }
 
 // The screen's text for the page: each row with its trailing blanks trimmed, blank rows at the
