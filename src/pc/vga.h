@@ -38,6 +38,13 @@ constexpr std::array<std::array<uint8_t, 3>, 16> TextModeDacColours = {{
     {63, 63, 63},
 }};
 
+// The number an ANSI terminal gives text colour c (0-15): the PC counts blue, green, red upward
+// and ANSI red, green, blue, so the two swap red and blue; bit 3, bright, is the same in both.
+// The mapping is its own inverse.
+constexpr int AnsiColourNumber(int colour) {
+  return (colour & 0x0A) | (colour & 1) << 2 | (colour & 4) >> 2;
+}
+
 // The colour table as the hardware keeps it: a write index that advances by itself after each
 // blue component, 6 bits kept of every component, and the pixel mask ANDed into every index.
 class VgaDac {

@@ -65,6 +65,34 @@ TEST(TerminalConsole, WritesTheBytesOfEachOutputKind) {
   }
 }
 
+TEST(TerminalConsole, TextColoursAreTheirAnsiColoursRedAndBlueSwapped) {
+  const struct {
+    const char* what;
+    uint8_t colour;
+    const char* sequence;
+  } cases[] = {
+      {"blue is ANSI 4", 1, "\x1b[0;34;49m"},
+      {"cyan is ANSI 6", 3, "\x1b[0;36;49m"},
+      {"red is ANSI 1", 4, "\x1b[0;31;49m"},
+      {"brown is ANSI 3", 6, "\x1b[0;33;49m"},
+      {"dark grey is bright black", 8, "\x1b[0;90;49m"},
+      {"light blue is bright blue", 9, "\x1b[0;94;49m"},
+      {"light red is bright red", 12, "\x1b[0;91;49m"},
+      {"yellow is bright yellow", 14, "\x1b[0;93;49m"},
+      {"white is bright white", 15, "\x1b[0;97;49m"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder out;
+    TerminalConsole console(TerminalOutput::Colour, out.Sink());
+    console.ClearScreen();
+    console.SetTextColour(c.colour);
+    out.bytes.clear();
+    console.Write("a");
+    EXPECT_EQ(out.bytes, std::string(c.sequence) + "a");
+  }
+}
+
 TEST(TerminalConsole, EachStepIsWrittenAtOnceAndAMoveAloneMovesTheCursor) {
   Recorder out;
   TerminalConsole console(TerminalOutput::Colour, out.Sink());

@@ -50,9 +50,14 @@ int NearestCubeLevel(uint8_t value) {
 
 }  // namespace
 
-const std::array<uint32_t, 16> AnsiColours = {
-    0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
-    0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+const std::array<uint32_t, 16> AnsiColours = [] {
+  std::array<uint32_t, 16> colours{};
+  for (int i = 0; i < 16; ++i) {
+    const auto& rgb = TextModeColours[static_cast<size_t>(pc::AnsiColourNumber(i))];
+    colours[static_cast<size_t>(i)] = PackRgb(rgb[0], rgb[1], rgb[2]);
+  }
+  return colours;
+}();
 
 void HalfBlockSampler::Spans(int sourceLength, int count, std::vector<Span>& spans,
                              std::vector<uint32_t>& weights) {

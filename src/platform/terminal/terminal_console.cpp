@@ -2,12 +2,11 @@
 
 #include <string>
 
+#include "pc/vga.h"
+
 namespace kelvaro::platform {
 
 namespace {
-
-// DOS colour numbers in the order blue, green, cyan, red; ANSI counts red, green, blue.
-constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // A DOS character shown on a terminal that expects UTF-8: control bytes would move its cursor.
 void AppendCharacter(std::string& out, char c) {
@@ -50,10 +49,10 @@ void TerminalConsole::SetAttribute(uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;  // the blink bit is off on this console
   out_ += "\x1b[0;";
-  out_ += std::to_string(foreground < 8 ? 30 + AnsiColour[foreground]
-                                        : 90 + AnsiColour[foreground - 8]);
+  const int ansiForeground = pc::AnsiColourNumber(foreground);
+  out_ += std::to_string(ansiForeground < 8 ? 30 + ansiForeground : 90 + ansiForeground - 8);
   out_ += ';';
-  out_ += background == 0 ? "49" : std::to_string(40 + AnsiColour[background]);
+  out_ += background == 0 ? "49" : std::to_string(40 + pc::AnsiColourNumber(background));
   out_ += 'm';
 }
 
