@@ -119,7 +119,8 @@ Options:
                       pressed then would
   --loop              play the whole intro again )" +
          std::to_string(LoopPauseMs / 1000) + R"( seconds after the credits, until a key on
-                      the terminal in that pause, the window's closing or SIGTERM
+                      the terminal after the animation (in the closing, the credits or
+                      that pause), the window's closing or SIGTERM
   --crt               the window's picture as a VGA monitor showed it: every line scanned
                       twice, the second darker, with a faint glow of the line below
   --help              this text

@@ -27,7 +27,7 @@ kelvaro::platform::desktop::PlayerOptions PlayerOptionsOf(const kelvaro::Command
 }
 
 // One play of the whole intro on a machine of its own; with loop, true when it is to be played
-// again: it ended after its credits, and no key came in the pause after them.
+// again: it ended after its credits, and no key came after its animation or in the pause.
 int Play(const kelvaro::platform::desktop::PlayerOptions& options, bool loop, bool& again) {
   again = false;
   try {

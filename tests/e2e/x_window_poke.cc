@@ -1,6 +1,7 @@
 // Finds a top-level X window by its title and sends it a key press or the window manager's
-// close request, as a user at the window would, or destroys it as another client may.
-// Usage: x_window_poke TITLE key KEYSYM | close | destroy
+// close request, as a user at the window would, or destroys it as another client may; or prints
+// its size, WIDTHxHEIGHT.
+// Usage: x_window_poke TITLE key KEYSYM | close | destroy | kill | size
 // Waits up to 20 s for the window; exit status 0 when sent, 1 otherwise.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -71,12 +72,13 @@ void SendClose(Display* display, Window window) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close | destroy | kill\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TITLE key KEYSYM | close | destroy | kill | size\n", argv[0]);
     return 2;
   }
   const std::string action = argv[2];
   if ((action == "key" && argc != 4) ||
-      (action != "key" && action != "close" && action != "destroy" && action != "kill")) {
+      (action != "key" && action != "close" && action != "destroy" && action != "kill" &&
+       action != "size")) {
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
     SendKey(display, window, keysym);
   } else if (action == "close") {
     SendClose(display, window);
+  } else if (action == "size") {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    std::printf("%dx%d\n", attributes.width, attributes.height);
   } else if (action == "destroy") {
     XDestroyWindow(display, window);
   } else {

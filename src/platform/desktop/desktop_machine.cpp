@@ -186,7 +186,6 @@ class Host : DisplayEvents {
 
   bool KeyWithin(uint32_t milliseconds) {
     const int64_t deadline = NowNs() + static_cast<int64_t>(milliseconds) * 1'000'000;
-    if (terminal.Active()) terminal.ReadAvailable();
     for (;;) {
       Pump();
       if (terminal.Active() && !terminal.ReadAvailable().empty()) return true;

@@ -36,8 +36,9 @@ class RealMachine {
 
   // After a run: whether the user closed the window to end it.
   bool WindowClosed() const;
-  // Waits up to milliseconds for a key typed on the terminal (what was typed before is dropped);
-  // true when one came. A signal ends the wait by ProcessExit, as it ends a run.
+  // Waits up to milliseconds for a key typed on the terminal, one typed since the intro's loop
+  // read its Escape included (the intro reads none after it); true when one came. A signal ends the
+  // wait by ProcessExit, as it ends a run.
   bool KeyWithin(uint32_t milliseconds);
 
  private:
