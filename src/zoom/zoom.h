@@ -17,10 +17,9 @@ void BuildZoomWidthTable();
 void ZoomBlit();
 void StepZoom();
 
-// The ways of doing ZoomBlit's copy, all giving the same screen. ZoomBlit takes the fastest
-// that the processor has; tests hold the others against it.
+// The ways of doing ZoomBlit's copy, both giving the same screen. ZoomBlit takes the fastest
+// that the processor has; tests hold each against a plain pixel-by-pixel copy.
 enum class ZoomCopy {
-  Stepped,   // pixel by pixel, walking the width row along every window row
   Gathered,  // each screen line looked up from one column map of the level
   Shuffled,  // each screen line assembled 16 pixels at a time by byte shuffles (SSSE3)
 };

@@ -7,6 +7,7 @@
 #include "intro/intro.h"
 #include "logo/canvas.h"
 #include "logo/stepped_rasteriser.h"
+#include "zoom/stepped_zoom.h"
 
 namespace kelvaro {
 
@@ -260,7 +261,7 @@ TEST(RotatedLogo, FramesMatchTheSteppedOnesAtEveryAngleAndLevel) {
     canvas.CopyBackgroundToWork();
     testing_support::DrawRotatedLogoStepped();
     const auto steppedWork = canvas.Work();
-    ZoomBlitWith(ZoomCopy::Stepped);
+    testing_support::ZoomBlitStepped();
     const std::vector<uint8_t> steppedScreen(canvas.Screen(), canvas.Screen() + FrameBytes);
     canvas.CopyBackgroundToWork();
     DrawRotatedLogo();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "logo/canvas.h"
+#include "zoom/stepped_zoom.h"
 #include "zoom/zoom.h"
 
 namespace kelvaro {
@@ -138,7 +139,7 @@ TEST_F(ZoomTest, EveryLevelShowsItsWindowAndSpillsOnlyIntoTheSpareLine) {
   };
   const Copy copies[] = {
       {"ZoomBlit", ZoomBlit, true},
-      {"stepped", [] { ZoomBlitWith(ZoomCopy::Stepped); }, true},
+      {"stepped", testing_support::ZoomBlitStepped, true},
       {"gathered", [] { ZoomBlitWith(ZoomCopy::Gathered); }, true},
       {"shuffled", [] { ZoomBlitWith(ZoomCopy::Shuffled); }, ZoomCopyAvailable(ZoomCopy::Shuffled)},
   };
