@@ -1,4 +1,10 @@
 // Entry point: the intro on the real machine, as the command line asks for it.
+#include <unistd.h>
+// After a header of the C library, which defines __GLIBC__.
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <string>
 
@@ -65,6 +71,17 @@ int main(int argc, char** argv) {
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
   const kelvaro::platform::desktop::PlayerOptions options = PlayerOptionsOf(commandLine);
+#ifdef __GLIBC__
+  // Process-wide, so here, for the terminal's picture, which a play draws only on a terminal:
+  // chafa allocates and frees a work buffer of megabytes for every picture, which glibc would
+  // give back to the kernel each time and take page faults for again, a third of a frame's
+  // cost. The heap keeps 64 MiB instead. Off a terminal only the window shows, which needs none.
+  if (::isatty(STDOUT_FILENO) == 1) {
+    constexpr int KeptHeapBytes = 64 << 20;
+    mallopt(M_MMAP_THRESHOLD, KeptHeapBytes / 2);
+    mallopt(M_TRIM_THRESHOLD, KeptHeapBytes);
+  }
+#endif
   // Each play on a fresh machine, as a new process would start it: memory, devices, terminal.
   for (bool again = true;;) {
     const int status = Play(options, commandLine.loop, again);

@@ -2,9 +2,6 @@
 
 #include <chafa.h>
 #include <fcntl.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -70,11 +67,6 @@ ChafaPicture ChafaPictureOf(PictureMode mode) {
       return {};
   }
 }
-
-#ifdef __GLIBC__
-// How much freed memory the heap keeps for the next picture instead of returning it.
-constexpr int KeptHeapBytes = 64 << 20;
-#endif
 
 // How long the sequences that restore the terminal may wait for a terminal that takes nothing.
 constexpr int LeaveTimeoutMs = 500;
@@ -188,12 +180,6 @@ TerminalDisplay::TerminalDisplay(TerminalChoice choice, TerminalPort port)
   // chafa's pool starts its threads afresh for every picture, which costs more than they save
   // at this size; the display has a thread of its own anyway.
   chafa_set_n_threads(1);
-#ifdef __GLIBC__
-  // chafa allocates and frees a work buffer of megabytes for every picture: glibc would give it
-  // back to the kernel each time and take page faults for it again, a third of a frame's cost.
-  mallopt(M_MMAP_THRESHOLD, KeptHeapBytes / 2);
-  mallopt(M_TRIM_THRESHOLD, KeptHeapBytes);
-#endif
   ChafaTermDb* db = chafa_term_db_get_default();
   chafa_->info.reset(chafa_term_db_detect(db, environ));
   if (const char* const* donor = ChafaPictureOf(choice_.picture).donor) {
