@@ -19,6 +19,7 @@
 #include "command_line.h"
 #include "music/tune_trailer.h"
 #include "platform/adplug/module_check.h"
+#include "platform/output/output_file.h"
 
 namespace kelvaro::pack {
 namespace {
@@ -39,7 +40,9 @@ constexpr const char* Usage =
     "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
     "the background picture 320x200; PNG files of any colour type. The tune is an\n"
     "HSC-Tracker module; without one the intro plays its own. --unpack writes logo.png,\n"
-    "background.png and, when the data file has a tune, music.hsc.\n";
+    "background.png and, when the data file has a tune the intro plays, music.hsc (a music.hsc\n"
+    "already there is removed otherwise). An output that is an input, or a read-only file, is\n"
+    "refused; a device or FIFO is written through, a symbolic link's file written in place.\n";
 
 std::array<Rgba, 256> PaddedPalette(const Picture& picture) {
   std::array<Rgba, 256> palette;
@@ -189,6 +192,35 @@ Indexed Quantise(const std::vector<Rgba>& logoIn, const std::vector<Rgba>& pictu
   throw PackError(path + ": " + what + ": " + std::strerror(error));
 }
 
+[[noreturn]] void FailWriting(const platform::OutputError& error) {
+  throw PackError(error.Path() + ": cannot write: " + error.Reason());
+}
+
+// The output made before any input is read, so that a run that cannot write it stops first; an
+// output that is one of the inputs is refused.
+std::unique_ptr<platform::OutputFile> OpenOutput(const std::string& path,
+                                                 const platform::RunInputs& inputs) {
+  if (const std::string clash = inputs.Clash(path); !clash.empty()) {
+    throw PackError(path + " " + clash);
+  }
+  try {
+    return std::make_unique<platform::OutputFile>(path);
+  } catch (const platform::OutputError& error) {
+    FailWriting(error);
+  }
+}
+
+void Commit(platform::OutputFile& file, std::span<const uint8_t> bytes) {
+  try {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+      file.Fail(errno);
+    }
+    file.Commit(true);
+  } catch (const platform::OutputError& error) {
+    FailWriting(error);
+  }
+}
+
 }  // namespace
 
 Assets BuildAssets(const Picture& logo, const Picture& picture, PaletteSource* source) {
@@ -285,34 +317,10 @@ std::vector<uint8_t> EncodePicturePng(const Assets& assets) {
 }
 
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) FailWithErrno(path, "cannot write", errno);
-  const auto give_up = [&](int error) {
-    close(fd);
-    unlink(temporary.c_str());
-    FailWithErrno(path, "cannot write", error);
-  };
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) give_up(errno);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) give_up(errno);
-    done += static_cast<size_t>(n);
-  }
-  if (fsync(fd) != 0) give_up(errno);
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    FailWithErrno(path, "cannot write", error);
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    FailWithErrno(path, "cannot write", error);
+  try {
+    platform::WriteOutputFile(path, bytes.data(), bytes.size(), true);
+  } catch (const platform::OutputError& error) {
+    FailWriting(error);
   }
 }
 
@@ -367,6 +375,11 @@ namespace {
 
 int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& musicPath,
          const std::string& output, std::ostream& out) {
+  platform::RunInputs inputs;
+  inputs.Add("the logo", logoPath);
+  inputs.Add("the background picture", picturePath);
+  if (!musicPath.empty()) inputs.Add("the tune", musicPath);
+  const std::unique_ptr<platform::OutputFile> file = OpenOutput(output, inputs);
   std::vector<uint8_t> tune;
   if (!musicPath.empty()) {
     tune = ReadTuneFile(musicPath);
@@ -386,7 +399,7 @@ int Pack(const std::string& logoPath, const std::string& picturePath, const std:
     const std::vector<uint8_t> trailer = EncodeTuneTrailer(tune);
     dataFile.insert(dataFile.end(), trailer.begin(), trailer.end());
   }
-  WriteFileAtomically(output, dataFile);
+  Commit(*file, dataFile);
   const char* how = source == PaletteSource::Shared  ? "their shared palette"
                     : source == PaletteSource::Exact ? "the colours they use"
                                                      : "a palette quantised to 255 colours";
@@ -395,24 +408,59 @@ int Pack(const std::string& logoPath, const std::string& picturePath, const std:
   return 0;
 }
 
+// Writes the pictures, and the tune only when the intro would play it; a music.hsc already in
+// the folder is removed otherwise, so that the folder never holds parts of two data files.
 int Unpack(const std::string& dataFile, const std::string& directory, std::ostream& out) {
   const std::vector<uint8_t> bytes = ReadDataFile(dataFile);
   const Assets assets = DecodeDataFile(bytes, dataFile);
   const auto tune = FindTrailerTune(std::span(bytes).subspan(DataFileBytes));
+  const std::string tuneProblem = tune ? platform::CheckHscModule(*tune) : "";
+  const bool writeTune = tune && tuneProblem.empty();
+  const auto in = [&](const char* name) {
+    return (std::filesystem::path(directory) / name).string();
+  };
+  const std::string logoPath = in("logo.png"), picturePath = in("background.png"),
+                    musicPath = in("music.hsc");
+  platform::RunInputs inputs;
+  inputs.Add("the data file", dataFile);
+  for (const std::string& path : {logoPath, picturePath, musicPath}) {
+    if (const std::string clash = inputs.Clash(path); !clash.empty()) {
+      throw PackError(path + " " + clash);
+    }
+  }
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) throw PackError(directory + ": cannot create the directory: " + error.message());
-  const std::string logoPath = (std::filesystem::path(directory) / "logo.png").string();
-  const std::string picturePath = (std::filesystem::path(directory) / "background.png").string();
-  WriteFileAtomically(logoPath, EncodeLogoPng(assets));
-  WriteFileAtomically(picturePath, EncodePicturePng(assets));
+  if (!std::filesystem::is_directory(directory)) {
+    throw PackError(directory + ": cannot make the folder" +
+                    (error ? ": " + error.message() : ": a file of that name is in the way"));
+  }
+  // A stale tune is checked as an output too: it goes only where it could be written.
+  struct stat stale {};
+  const bool staleTune = !writeTune && lstat(musicPath.c_str(), &stale) == 0 &&
+                         (S_ISREG(stale.st_mode) || S_ISLNK(stale.st_mode));
+  if (staleTune) {
+    if (const std::string why = platform::WhyNotWritable(musicPath); !why.empty()) {
+      throw PackError(musicPath + ": cannot write: " + why);
+    }
+  }
+  const auto logoFile = OpenOutput(logoPath, inputs);
+  const auto pictureFile = OpenOutput(picturePath, inputs);
+  const auto musicFile = writeTune ? OpenOutput(musicPath, inputs) : nullptr;
+  Commit(*logoFile, EncodeLogoPng(assets));
+  Commit(*pictureFile, EncodePicturePng(assets));
   out << logoPath << ", " << picturePath;
-  if (tune) {
-    const std::string musicPath = (std::filesystem::path(directory) / "music.hsc").string();
-    WriteFileAtomically(musicPath, {tune->begin(), tune->end()});
+  if (musicFile) {
+    Commit(*musicFile, *tune);
     out << ", " << musicPath;
   }
   out << ": unpacked from " << dataFile << "\n";
+  if (!tuneProblem.empty()) {
+    out << dataFile << ": its tune is left out, as the intro leaves it: " << tuneProblem << "\n";
+  }
+  if (staleTune) {
+    if (unlink(musicPath.c_str()) != 0) FailWithErrno(musicPath, "cannot remove", errno);
+    out << musicPath << ": removed, as " << dataFile << " has no tune to go with the pictures\n";
+  }
   return 0;
 }
 
@@ -434,6 +482,8 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     if (!args.empty() && args[0] == "--unpack") {
       if (args.size() != 3) return usageError("--unpack takes a data file and a directory");
+      if (args[2].empty())
+        return usageError("--unpack needs the name of the folder, not an empty one");
       return Unpack(args[1], args[2], out);
     }
     std::vector<std::string> inputs;

@@ -49,8 +49,8 @@ Assets DecodeDataFile(const std::vector<uint8_t>& bytes, const std::string& path
 std::vector<uint8_t> EncodeLogoPng(const Assets& assets);
 std::vector<uint8_t> EncodePicturePng(const Assets& assets);
 
-// Writes a temporary file beside `path` and renames it into place, so that a failure never
-// leaves a partly written file under that name; throws PackError naming `path`.
+// Writes `path` as every output is written (platform/output/output_file.h): a regular file
+// whole or not at all, a device straight through; throws PackError naming `path`.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 // The most a data file holds that is read: the block and the largest tune trailer after it.
 constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerHeaderBytes + TuneModuleMaxBytes;

@@ -1,18 +1,19 @@
 // kelvaro-record: the intro played headless, its frames, sound, text and video written out.
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 
 #include "command_line.h"
 #include "options.h"
+#include "platform/output/interruption.h"
 #include "platform/posix/standard_descriptors.h"
 #include "recorder.h"
 
 int main(int argc, char** argv) {
   // What goes to standard output must not land in an output file that took its number.
   kelvaro::platform::OpenClosedStandardDescriptors();
-  std::signal(SIGPIPE, SIG_IGN);
+  // An interrupted run leaves no half-written file, no temporary folder and no ffmpeg behind.
+  kelvaro::platform::InstallInterruptionCleanup();
   const kelvaro::record::ParsedOptions parsed =
       kelvaro::record::ParseOptions({argv + 1, argv + argc});
   if (!parsed.options) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "output_file.h"
+#include "platform/output/output_file.h"
 #include "platform/png/paletted_png.h"
 
 namespace kelvaro::record {
@@ -19,7 +19,7 @@ inline void WritePalettedPng(const std::string& path, const uint8_t* indices, in
   const std::vector<uint8_t> png =
       platform::EncodePalettedPng(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                                   indices, palette, {.compressionLevel = 3, .filtered = false});
-  WriteOutputFile(path, png.data(), png.size());
+  platform::WriteOutputFile(path, png.data(), png.size());
 }
 
 }  // namespace kelvaro::record

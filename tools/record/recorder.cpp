@@ -13,9 +13,10 @@
 
 #include "common/temp_dir.h"
 #include "intro/intro.h"
-#include "output_file.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
+#include "platform/output/interruption.h"
+#include "platform/output/output_file.h"
 #include "platform/picture/crt_scaler.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/vga_text/font_file.h"
@@ -100,11 +101,22 @@ class CrtFrameScaler {
   std::vector<uint32_t> argb_;
 };
 
-// Holds the sound track, the picture-only video and the palette until the file is finished.
-class TempDir : public tools::TempDir {
+// Holds the sound track, the picture-only video and the palette until the file is finished;
+// an interruption removes it with all it holds.
+class TempDir {
  public:
-  TempDir() : tools::TempDir("kelvaro-record") {}
-  std::string File(const char* name) const { return *this / name; }
+  TempDir()
+      : held_(std::make_unique<platform::InterruptionsHeld>()),
+        dir_("kelvaro-record"),
+        cleanup_(dir_.path().string(), true) {
+    held_.reset();
+  }
+  std::string File(const char* name) const { return dir_ / name; }
+
+ private:
+  std::unique_ptr<platform::InterruptionsHeld> held_;  // until the folder is registered
+  tools::TempDir dir_;
+  platform::RemovedOnInterruption cleanup_;
 };
 
 class Progress {
@@ -130,17 +142,32 @@ class Progress {
   uint32_t calls_ = 0;
 };
 
-std::string CheckFileTarget(const char* option, const std::string& path) {
+std::string CheckFileTarget(const char* option, const std::string& path,
+                            const platform::RunInputs& inputs) {
   std::error_code error;
   if (fs::is_directory(path, error)) return std::string(option) + ": " + path + " is a folder";
   const fs::path parent = fs::path(path).parent_path();
   if (!parent.empty() && !fs::is_directory(parent, error)) {
     return std::string(option) + ": there is no folder " + parent.string();
   }
-  if (const std::string why = WhyNotWritable(path); !why.empty()) {
+  if (const std::string clash = inputs.Clash(path); !clash.empty()) {
+    return std::string(option) + ": " + path + " " + clash;
+  }
+  if (const std::string why = platform::WhyNotWritable(path); !why.empty()) {
     return std::string(option) + ": cannot write " + path + ": " + why;
   }
   return "";
+}
+
+// What a run reads, which no output may replace.
+platform::RunInputs InputsOfTheRun(const Options& options) {
+  platform::RunInputs inputs;
+  inputs.Add("the data file", platform::DataFileLookedFor(platform::DataFilePlacesOfThisProcess()));
+  if (!options.pngDir.empty() || !options.videoFile.empty()) {
+    inputs.Add("the console font", platform::VgaFontPath);
+  }
+  if (!options.videoFile.empty()) inputs.Add("the ffmpeg program", FindProgram("ffmpeg"));
+  return inputs;
 }
 
 std::string MakeFolder(const char* option, const std::string& dir) {
@@ -150,7 +177,8 @@ std::string MakeFolder(const char* option, const std::string& dir) {
     return std::string(option) + ": cannot make the folder " + dir +
            (error ? ": " + error.message() : "");
   }
-  if (const std::string why = WhyNotWritable((fs::path(dir) / "frame").string()); !why.empty()) {
+  if (const std::string why = platform::WhyNotWritable((fs::path(dir) / "frame").string());
+      !why.empty()) {
     return std::string(option) + ": cannot write in " + dir + ": " + why;
   }
   return "";
@@ -163,19 +191,20 @@ int64_t TimelineFrameAt(int64_t ns) {
 }
 
 std::string Prepare(const Options& options) {
+  const platform::RunInputs inputs = InputsOfTheRun(options);
   std::string problem;
   if (!options.framesDir.empty()) problem = MakeFolder("--frames-dir", options.framesDir);
   if (problem.empty() && !options.pngDir.empty()) problem = MakeFolder("--png", options.pngDir);
   if (problem.empty() && !options.wavFile.empty())
-    problem = CheckFileTarget("--wav", options.wavFile);
+    problem = CheckFileTarget("--wav", options.wavFile, inputs);
   if (problem.empty() && !options.textFile.empty()) {
-    problem = CheckFileTarget("--text", options.textFile);
+    problem = CheckFileTarget("--text", options.textFile, inputs);
   }
   if (problem.empty() && !options.videoFile.empty() && !VideoFormatFor(options.videoFile)) {
     problem = "--video: " + options.videoFile + ": the name must end in " + KnownVideoExtensions();
   }
   if (problem.empty() && !options.videoFile.empty()) {
-    problem = CheckFileTarget("--video", options.videoFile);
+    problem = CheckFileTarget("--video", options.videoFile, inputs);
     if (problem.empty() && FindProgram("ffmpeg").empty()) {
       problem =
           "--video needs the ffmpeg program, which is not on PATH (Debian: apt-get install ffmpeg)";
@@ -350,12 +379,12 @@ RecordResult Record(const Options& options, std::ostream* progress) {
     if (options.framesDir.empty()) return;
     if (frame == 0) {
       const auto& table = vm.vga().Dac().Table();
-      WriteOutputFile((fs::path(options.framesDir) / "palette.raw").string(), table.data(),
-                      table.size());
+      platform::WriteOutputFile((fs::path(options.framesDir) / "palette.raw").string(),
+                                table.data(), table.size());
     }
     if (!options.only || options.only->count(frame)) {
-      WriteOutputFile(FrameName(options.framesDir, frame, "raw"), vm.vga().ScreenMemory(),
-                      ScreenBytes);
+      platform::WriteOutputFile(FrameName(options.framesDir, frame, "raw"), vm.vga().ScreenMemory(),
+                                ScreenBytes);
     }
   };
 
@@ -371,9 +400,9 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   if (sound) result.soundFrames = sound->Finish();
   pictures.Finish();
   if (pictures.HasVideo()) {
-    OutputFile video(options.videoFile);
+    platform::OutputFile video(options.videoFile);
     for (const auto& run : FinishingRuns(*format, temp->File(PictureFileName), wavPath,
-                                         temp->File(PaletteFileName), video.TemporaryPath())) {
+                                         temp->File(PaletteFileName), video.WorkingPath())) {
       RunFfmpeg(ffmpeg, run, options.videoFile);
     }
     video.Commit();
@@ -383,7 +412,7 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   if (!options.textFile.empty()) {
     std::string text;
     for (int row = 1; row <= pc::TextScreen::Rows; ++row) text += vm.text().RowText(row) + "\n";
-    WriteOutputFile(options.textFile, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    platform::WriteOutputFile(options.textFile, text.data(), text.size());
   }
   return result;
 }

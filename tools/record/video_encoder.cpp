@@ -1,6 +1,7 @@
 #include "video_encoder.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -16,23 +18,29 @@ namespace kelvaro::record {
 
 namespace {
 
-// Starts args[0]; with writeEnd, its standard input is a new pipe whose write end lands there.
-pid_t Spawn(const std::vector<std::string>& args, int* writeEnd) {
+// Starts args[0], stopped on an interruption from the start; with writeEnd, its standard input
+// is a new socket whose other end lands there. A socket rather than a pipe: a send to an ffmpeg
+// that died fails with EPIPE without raising SIGPIPE, which would end this process.
+pid_t Spawn(const std::vector<std::string>& args, int* writeEnd,
+            std::unique_ptr<platform::StoppedOnInterruption>& stopped) {
   int fds[2] = {-1, -1};
-  if (writeEnd != nullptr && pipe2(fds, O_CLOEXEC) != 0) {
-    throw std::runtime_error(std::string("cannot make a pipe: ") + std::strerror(errno));
+  if (writeEnd != nullptr && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    throw std::runtime_error(std::string("cannot make a socket: ") + std::strerror(errno));
   }
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  const platform::InterruptionsHeld held;
   const pid_t child = fork();
   if (child < 0)
     throw std::runtime_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
   if (child == 0) {
+    platform::ForgetInterruptionCleanup();
     if (writeEnd != nullptr) dup2(fds[0], STDIN_FILENO);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  stopped = std::make_unique<platform::StoppedOnInterruption>(child);
   if (writeEnd != nullptr) {
     close(fds[0]);
     *writeEnd = fds[1];
@@ -71,22 +79,21 @@ std::string FindProgram(const std::string& name) {
 VideoEncoder::VideoEncoder(const std::string& ffmpeg, const VideoFormat& format,
                            const std::string& picturePath)
     : ffmpeg_(ffmpeg), frameBytes_(static_cast<size_t>(format.width) * format.height * 3) {
-  // A dead ffmpeg must show up as a failed write, not end this process.
-  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args = PicturePassArguments(format, picturePath);
   args.insert(args.begin(), ffmpeg);
-  child_ = Spawn(args, &pipe_);
+  child_ = Spawn(args, &pipe_, stopped_);
 }
 
 VideoEncoder::~VideoEncoder() {
   if (pipe_ >= 0) close(pipe_);
   if (child_ > 0) Succeeded(child_);
+  stopped_.reset();
 }
 
 void VideoEncoder::WriteFrame(const uint8_t* rgb) {
   size_t left = frameBytes_;
   while (left > 0) {
-    const ssize_t written = write(pipe_, rgb, left);
+    const ssize_t written = send(pipe_, rgb, left, MSG_NOSIGNAL);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0)
       throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
@@ -101,6 +108,7 @@ void VideoEncoder::Finish() {
   pipe_ = -1;
   const bool ok = Succeeded(child_);
   child_ = -1;
+  stopped_.reset();
   if (!ok) throw std::runtime_error("ffmpeg could not encode the video (see its message above)");
 }
 
@@ -108,7 +116,8 @@ void RunFfmpeg(const std::string& ffmpeg, const std::vector<std::string>& args,
                const std::string& target) {
   std::vector<std::string> command = args;
   command.insert(command.begin(), ffmpeg);
-  if (!Succeeded(Spawn(command, nullptr))) {
+  std::unique_ptr<platform::StoppedOnInterruption> stopped;
+  if (!Succeeded(Spawn(command, nullptr, stopped))) {
     throw std::runtime_error("ffmpeg could not write " + target + " (see its message above)");
   }
 }

@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/output/interruption.h"
 #include "video_format.h"
 
 namespace kelvaro::record {
@@ -30,6 +32,7 @@ class VideoEncoder {
   std::string ffmpeg_;
   size_t frameBytes_;
   pid_t child_ = -1;
+  std::unique_ptr<platform::StoppedOnInterruption> stopped_;
   int pipe_ = -1;
   int64_t frames_ = 0;
 };

@@ -27,7 +27,7 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }  // namespace
 
 WavFile::WavFile(const std::string& path, uint32_t sampleRate)
-    : file_(std::make_unique<OutputFile>(path)), sampleRate_(sampleRate) {
+    : file_(std::make_unique<platform::OutputFile>(path)), sampleRate_(sampleRate) {
   WriteHeader();
 }
 
@@ -68,7 +68,7 @@ void WavFile::Close() {
   if (!file_) return;
   if (!error_ && std::fseek(file_->Stream(), 0, SEEK_SET) != 0) error_ = errno;
   if (!error_) WriteHeader();
-  const std::unique_ptr<OutputFile> file = std::move(file_);
+  const std::unique_ptr<platform::OutputFile> file = std::move(file_);
   if (error_) file->Fail(error_);
   file->Commit();
 }

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "output_file.h"
+#include "platform/output/output_file.h"
 
 namespace kelvaro::record {
 
@@ -25,7 +25,7 @@ class WavFile {
 
  private:
   void WriteHeader();
-  std::unique_ptr<OutputFile> file_;
+  std::unique_ptr<platform::OutputFile> file_;
   uint32_t sampleRate_;
   uint64_t frames_ = 0;
   int error_ = 0;  // errno of the first write that failed

@@ -29,6 +29,13 @@ DataFilePlaces DataFilePlacesOfThisProcess() {
   return places;
 }
 
+std::string DataFileLookedFor(const DataFilePlaces& places) {
+  if (!places.named.empty()) return places.named;
+  std::error_code error;
+  if (std::filesystem::exists(DataFileName, error)) return DataFileName;
+  return places.installed;
+}
+
 int OpenForReading(const char* name, int* handle) {
   // Non-blocking, so that a FIFO under that name cannot hang the open; it is refused below.
   const int fd = ::open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -27,6 +27,10 @@ std::string InstalledDataFile(const std::string& executable, const std::string& 
 // (/proc/self/exe) to the data file.
 DataFilePlaces DataFilePlacesOfThisProcess();
 
+// The file the lookup opens, as a path: the named one, else kelvaro.exe in the current
+// directory when there is one, else the installed copy (empty when its place is unknown).
+std::string DataFileLookedFor(const DataFilePlaces& places);
+
 // Opens an existing file for reading only; anything but a file is refused with error 5.
 int OpenForReading(const char* name, int* handle);
 

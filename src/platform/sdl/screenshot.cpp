@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/output/output_file.h"
 #include "platform/png/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
 #include "platform/vga_text/font_file.h"
@@ -86,8 +87,9 @@ void ScreenshotWriter::Work() {
       const ScreenPicture picture = DrawCapture(capture);
       platform::Rgb8Palette palette{};
       std::copy(picture.rgb.begin(), picture.rgb.end(), palette.begin());
-      platform::WritePalettedPng(path, picture.width, picture.height, picture.indices.data(),
-                                 palette, {});
+      const std::vector<uint8_t> png = platform::EncodePalettedPng(
+          picture.width, picture.height, picture.indices.data(), palette, {});
+      WriteOutputFile(path, png.data(), png.size());
       report_("kelvaro: screenshot " + path);
     } catch (const std::exception& error) {
       report_(std::string("kelvaro: no screenshot: ") + error.what());
