@@ -13,8 +13,9 @@ fi
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKELVARO_FUZZ=ON -DKELVARO_TESTS=OFF -DKELVARO_BENCH=OFF >/dev/null
 cmake --build "$build" -j"${KELVARO_FUZZ_JOBS:-$(nproc)}" --target asset_block_fuzz png_fuzz
-# The longest input of each: the whole asset block and a little more; PNGs up to 32 KiB.
-declare -A max_len=([asset_block]=85281 [png]=32768)
+# The longest input of each: the whole asset block and the largest tune trailer, and a little
+# more; PNGs up to 32 KiB.
+declare -A max_len=([asset_block]=144484 [png]=32768)
 for target in asset_block png; do
   # New inputs go to a scratch folder: the committed seeds stay as they are.
   found="$build/fuzz-corpus/$target"

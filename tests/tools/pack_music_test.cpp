@@ -73,6 +73,75 @@ TEST(PackMusic, UnpackWritesNoTuneWhenTheFileHasNone) {
   EXPECT_FALSE(std::filesystem::exists(f.dir / "out/music.hsc"));
 }
 
+// A second data file unpacked into the folder of a first: what is there afterwards is the
+// second's parts alone, and packs back into the second.
+TEST(PackMusic, UnpackingTwiceIntoOneFolderLeavesTheSecondFilesPartsAlone) {
+  Fixture f;
+  ASSERT_EQ(Pack({f.logo, f.picture, "--music", f.tune, "-o", f.dir / "tuned.exe"}).status, 0);
+  ASSERT_EQ(Pack({f.logo, f.picture, "-o", f.dir / "plain.exe"}).status, 0);
+  // A trailer that checks out around a module the intro refuses: pattern 49 of 12.
+  std::vector<uint8_t> refusedTune = ReadBytes(f.tune);
+  refusedTune[128 * 12] = 49;
+  std::vector<uint8_t> refused = ReadBytes(f.dir / "plain.exe");
+  const std::vector<uint8_t> trailer = EncodeTuneTrailer(refusedTune);
+  refused.insert(refused.end(), trailer.begin(), trailer.end());
+  WriteBytes(f.dir / "refused.exe", refused);
+  const struct {
+    const char* first;
+    const char* second;
+    bool tune;            // music.hsc is there afterwards
+    const char* message;  // on standard output, after the second unpack
+  } cases[] = {
+      {"tuned.exe", "plain.exe", false, "music.hsc: removed, as "},
+      {"plain.exe", "tuned.exe", true, "music.hsc: unpacked from "},
+      {"tuned.exe", "refused.exe", false,
+       "refused.exe: its tune is left out, as the intro leaves it: order position 0 plays "
+       "pattern 49"},
+      {"tuned.exe", "tuned.exe", true, "music.hsc: unpacked from "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    const std::string out = f.dir / "out";
+    std::filesystem::remove_all(out);
+    ASSERT_EQ(Pack({"--unpack", f.dir / c.first, out}).status, 0);
+    const Outcome second = Pack({"--unpack", f.dir / c.second, out});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find(c.message), std::string::npos) << second.out;
+    EXPECT_EQ(std::filesystem::exists(out + "/music.hsc"), c.tune);
+    std::vector<std::string> again = {out + "/logo.png", out + "/background.png"};
+    if (c.tune) again.insert(again.end(), {"--music", out + "/music.hsc"});
+    again.insert(again.end(), {"-o", f.dir / "again.exe"});
+    ASSERT_EQ(Pack(again).status, 0);
+    const std::vector<uint8_t> expected =
+        ReadBytes(f.dir / (std::string(c.second) == "refused.exe" ? "plain.exe" : c.second));
+    EXPECT_EQ(ReadBytes(f.dir / "again.exe"), expected) << "packed back, the second file";
+  }
+}
+
+TEST(PackMusic, UnpackSaysWhatIsWrongWithTheFolderName) {
+  Fixture f;
+  ASSERT_EQ(Pack({f.logo, f.picture, "-o", f.out}).status, 0);
+  WriteBytes(f.dir / "a-file", {1});
+  const struct {
+    const char* what;
+    std::string folder;
+    std::string message;
+  } cases[] = {
+      {"an empty name", "",
+       "kelvaro-pack: --unpack needs the name of the folder, not an empty one"},
+      {"a file where the folder would be", f.dir / "a-file",
+       "kelvaro-pack: " + (f.dir / "a-file") + ": cannot make the folder"},
+      {"a file in the way of a folder on the way", f.dir / "a-file/out",
+       "kelvaro-pack: " + (f.dir / "a-file/out") + ": cannot make the folder: Not a directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Pack({"--unpack", f.out, c.folder});
+    EXPECT_EQ(outcome.status, 2) << c.what;
+    EXPECT_EQ(outcome.err.substr(0, c.message.size()), c.message) << c.what << ": " << outcome.err;
+  }
+  EXPECT_EQ(ReadBytes(f.dir / "a-file"), std::vector<uint8_t>{1});
+}
+
 TEST(PackMusic, EachBadModuleGetsOneMessageStatus2AndLeavesTheOldFile) {
   const auto changed = [](std::function<void(std::vector<uint8_t>&)> change) {
     return [=](const std::string& tunePath, const std::string& pngPath) {

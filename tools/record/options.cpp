@@ -191,8 +191,11 @@ Nothing is written unless asked for.
 Standard output gets what the intro writes to its own standard output, which is only a failure
 report ("Runtime error ..."); the text screen, with the credits, goes only to --text. The exit
 status is the intro's own. A summary line and, for long runs, progress go to standard error.
-Every output is checked before the run and appears under its name only once complete; bad
-options or an output that cannot be written: status 2.
+Every output is checked before the run and appears under its name only once complete; a
+device or FIFO (/dev/stdout) is written straight through, a symbolic link's file in place.
+Bad options, or an output that cannot be written, is read-only or is an input of the run (the
+data file): status 2. Ctrl-C, SIGTERM, SIGHUP and SIGPIPE remove what is half-written and the
+temporary folder, stop ffmpeg and end the run by the signal.
 
 Example: kelvaro-record --escape-at 1399 --video kelvaro.mp4
 )";
