@@ -190,10 +190,9 @@ class FifoReader {
 
 const Bytes Old = {'o', 'l', 'd'};
 
-TEST(OutputTargets, DevicesFifosLinksReadOnlyFilesAndInputs) {
-  const bool root = geteuid() == 0;
-  if (!root) std::cout << "not root: the device node rows are skipped\n";
-  for (const Writer& writer : Writers) {
+// One writer onto every kind of target.
+void CheckWriter(const Writer& writer, bool root) {
+  {
     SCOPED_TRACE(writer.name);
     TempDir dir;
     Furnish(dir);
@@ -291,6 +290,18 @@ TEST(OutputTargets, DevicesFifosLinksReadOnlyFilesAndInputs) {
       }
     }
   }
+}
+
+// The writers side by side: the recorder's runs take seconds each.
+TEST(OutputTargets, DevicesFifosLinksReadOnlyFilesAndInputs) {
+  const bool root = geteuid() == 0;
+  if (!root) std::cout << "not root: the device node rows are skipped\n";
+  std::vector<std::future<void>> writers;
+  for (const Writer& writer : Writers) {
+    writers.push_back(
+        std::async(std::launch::async, [&writer, root] { CheckWriter(writer, root); }));
+  }
+  for (auto& writer : writers) writer.get();
 }
 
 }  // namespace
