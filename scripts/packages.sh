@@ -11,7 +11,7 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libadplug-dev libbinio-dev
 WEB_PACKAGES=(emscripten binaryen nodejs dpkg-dev)
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev zip wine64)
 TEST_PACKAGES=("${WEB_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" chromium libgtest-dev
-  libbenchmark-dev libx11-dev xvfb tmux clang libclang-rt-dev clang-format ffmpeg xterm)
-BENCH_PACKAGES=(libbenchmark-dev libgtest-dev libx11-dev xvfb)
+  libbenchmark-dev libx11-dev libxdamage-dev xvfb tmux clang libclang-rt-dev clang-format ffmpeg xterm)
+BENCH_PACKAGES=(libbenchmark-dev libgtest-dev libx11-dev libxdamage-dev xvfb)
 PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_CHECK_PACKAGES=(lintian desktop-file-utils man-db)

@@ -97,6 +97,30 @@ class RealClock : public Clock {
   Host& host_;
 };
 
+// The audio device, opened when graphics mode is entered, once the display shows it: probing
+// the sound systems takes longer than opening the window, and the tune starts only after.
+class DeferredMusic : public MusicPlayer {
+ public:
+  explicit DeferredMusic(const Volume& volume) : volume_(volume) {}
+  void Open() {
+    if (!device_) device_ = sdl::OpenMusicPlayer(volume_);
+  }
+  void Start(const uint8_t* module, size_t size, bool polling, bool chaining) override {
+    Open();
+    device_->Start(module, size, polling, chaining);
+  }
+  void FadeOut() override {
+    if (device_) device_->FadeOut();
+  }
+  void Stop() override {
+    if (device_) device_->Stop();
+  }
+
+ private:
+  const Volume& volume_;
+  std::unique_ptr<MusicPlayer> device_;
+};
+
 }  // namespace
 
 class Host : DisplayEvents {
@@ -122,17 +146,19 @@ class Host : DisplayEvents {
     // A reader that goes away must not end the process past the clean-up.
     signal(SIGPIPE, SIG_IGN);
     terminal.Enter(STDIN_FILENO, console.ResetBytes());
-    music = sdl::OpenMusicPlayer(volume);
   }
 
   Machine AsMachine() {
-    return Machine{&console, &keyboard, &clock, &memory, &files, &vga, music.get(), &process};
+    return Machine{&console, &keyboard, &clock, &memory, &files, &vga, &music, &process};
   }
 
   void OnModeSet(uint8_t mode) {
     if (mode == pc::VideoMode::Graphics320x200x256) {
       // With no display at all the intro runs on, unseen.
       if (!display_) display_ = OpenDisplay(options_.wish, options_.window);
+      // The mode's cleared screen at once, then the sound, which the tune waits for.
+      Present();
+      music.Open();
     } else {
       CloseDisplay();
       if (mode == pc::VideoMode::Text80x25) console.TextModeSet();
@@ -199,10 +225,7 @@ class Host : DisplayEvents {
 
   // The one shutdown, whichever way the run ends.
   void Shutdown() {
-    if (music) {
-      music->Stop();
-      music.reset();
-    }
+    music.Stop();
     CloseDisplay();
     console.Finish();
     terminal.Restore();
@@ -259,7 +282,7 @@ class Host : DisplayEvents {
   HostProcess process{files};
   // Before the music, which reads it until it is gone.
   Volume volume;
-  std::unique_ptr<MusicPlayer> music;
+  DeferredMusic music{volume};
 
  private:
   PlayerOptions options_;

@@ -2,6 +2,7 @@
 
 #include <SDL_opengl.h>
 
+#include <filesystem>
 #include <string_view>
 
 #include "platform/input/key_translation.h"
@@ -40,6 +41,18 @@ bool OpenGlRunsOnTheProcessor(SDL_Renderer* renderer) {
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const GLubyte* name = getString != nullptr ? getString(GL_RENDERER) : nullptr;
   return name != nullptr && IsSoftwareRasteriser(reinterpret_cast<const char*>(name));
+}
+
+// Whether this machine has a graphics device the kernel drives (DRM): without one, any OpenGL
+// the X server offers runs on the processor, and trying it first costs a window and a context
+// whose rasteriser threads would stay for the whole run.
+bool HasGraphicsDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("card") || name.starts_with("renderD")) return true;
+  }
+  return false;
 }
 
 int SoftwareRendererIndex() {
@@ -96,9 +109,10 @@ bool SdlDisplay::OpenWindow() {
     scale = options_.scale > 0 ? options_.scale : DefaultWindowScale(usable.w, usable.h);
     screen.window.reset(NewWindow(scale));
   }
-  if (screen.window) screen.renderer.reset(SDL_CreateRenderer(screen.window.get(), -1, 0));
-  if (screen.renderer && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      OpenGlRunsOnTheProcessor(screen.renderer.get())) {
+  const bool chosenByUser = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  const int driver = chosenByUser || HasGraphicsDevice() ? -1 : SoftwareRendererIndex();
+  if (screen.window) screen.renderer.reset(SDL_CreateRenderer(screen.window.get(), driver, 0));
+  if (screen.renderer && !chosenByUser && OpenGlRunsOnTheProcessor(screen.renderer.get())) {
     // A new window too: the first one was made over for OpenGL.
     screen.renderer.reset();
     screen.window.reset(NewWindow(scale));
