@@ -217,9 +217,10 @@ TEST(SymbolCells, Utf8) {
                       {Upper, "\xe2\x96\x80"},
                       {U'\U0001FB00', "\xf0\x9f\xac\x80"}};
   for (const Row& row : rows) {
-    std::string out;
-    AppendUtf8(row.symbol, out);
-    EXPECT_EQ(out, row.expected) << static_cast<uint32_t>(row.symbol);
+    SymbolEncoder encoder(ColourDepth::Direct);
+    EXPECT_EQ(Encoded(encoder, Grid(1, 1, {row.symbol, 0xFF0000, 0x0000FF})),
+              "\x1b[1;1H\x1b[38;2;255;0;0;48;2;0;0;255m" + row.expected)
+        << static_cast<uint32_t>(row.symbol);
   }
 }
 
