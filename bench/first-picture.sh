@@ -4,7 +4,7 @@
 # renderer and with SDL_RENDER_DRIVER=software; the median and the worst.
 # Usage: bench/first-picture.sh [BUILD_DIR] [RUNS]   (default: build, 10)
 set -euo pipefail
-. "$(dirname "$0")/../tests/e2e/xvfb.sh"
+. "$(dirname "$0")/xvfb_bench.sh"
 build=${1:-build}
 runs=${2:-10}
 kelvaro=$(find "$build" -name kelvaro -type f -perm -u+x -print -quit)
@@ -14,19 +14,7 @@ probe=$(find "$build" -name x_first_picture -type f -perm -u+x -print -quit)
   exit 2
 }
 kelvaro=$(realpath "$kelvaro") probe=$(realpath "$probe")
-work=$(mktemp -d /tmp/kelvaro-first-XXXXXX)
-xvfb_pid=""
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$build/kelvaro.exe" "$work/kelvaro.exe"
-start_xvfb "$work" 1280x1024x24 || {
-  echo "first-picture: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-  exit 1
-}
-export DISPLAY=$display
+bench_on_xvfb first-picture "$build"
 cd "$work"
 echo "default renderer:"
 env -u SDL_RENDER_DRIVER "$probe" "$runs" "$kelvaro" </dev/null 2>/dev/null | tail -1

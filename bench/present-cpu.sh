@@ -8,7 +8,7 @@
 # measures SECONDS of animation, then ends the run with Escape to the window.
 # Usage: bench/present-cpu.sh [BUILD_DIR] [SECONDS]   (default: build, 15)
 set -euo pipefail
-. "$(dirname "$0")/../tests/e2e/xvfb.sh"
+. "$(dirname "$0")/xvfb_bench.sh"
 build=${1:-build}
 seconds=${2:-15}
 settle_s=4 # window shown -> fade-in (about 1.9 s) and the 500 ms pause are over
@@ -26,21 +26,7 @@ poke=$(find_in_build x_window_poke)
 }
 kelvaro=$(realpath "$kelvaro") poke=$(realpath "$poke")
 
-work=$(mktemp -d /tmp/kelvaro-present-XXXXXX)
-xvfb_pid="" intro_pid=""
-cleanup() {
-  [ -n "$intro_pid" ] && kill "$intro_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$build/kelvaro.exe" "$work/kelvaro.exe"
-
-start_xvfb "$work" 1280x1024x24 || {
-  echo "present-cpu: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
-  exit 1
-}
-export DISPLAY=$display
+bench_on_xvfb present-cpu "$build"
 ticks_per_s=$(getconf CLK_TCK)
 
 # utime + stime of the process in clock ticks: the threads that ended are counted too.
