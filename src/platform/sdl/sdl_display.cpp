@@ -132,11 +132,8 @@ bool SdlDisplay::OpenWindow() {
     screen.pixelFormat = SDL_PIXELFORMAT_RGB888;
   }
   SDL_SetWindowMinimumSize(screen.window.get(), WindowUnitWidth, WindowUnitHeight);
-  if (options_.fullscreen) {
-    SDL_SetWindowFullscreen(screen.window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_ShowCursor(SDL_DISABLE);
-  }
   SDL_ShowWindow(screen.window.get());
+  if (options_.fullscreen) SetFullscreen(screen, true);
   SDL_StartTextInput();
   return true;
 }
@@ -258,11 +255,30 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
 }
 
 void SdlDisplay::ToggleFullscreen() {
-  if (!screen_) return;
-  SDL_Window* const window = screen_->window.get();
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  if (screen_) SetFullscreen(*screen_, !screen_->fullscreen);
+}
+
+// SDL's fullscreen is a request to the window manager, and SDL takes the screen's size for
+// granted; on an X display without one nobody carries it out, so the window itself is laid over
+// the screen, and its real size comes back to the renderer as with any resize.
+void SdlDisplay::SetFullscreen(Screen& screen, bool full) {
+  SDL_Window* const window = screen.window.get();
+  screen.fullscreen = full;
+  SDL_ShowCursor(full ? SDL_DISABLE : SDL_ENABLE);
+  if (!OnUnmanagedX(window)) {
+    SDL_SetWindowFullscreen(window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  SDL_Rect& windowed = screen.windowed;
+  SDL_Rect bounds = windowed;
+  if (full) {
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds);
+  }
+  SDL_SetWindowBordered(window, full ? SDL_FALSE : SDL_TRUE);
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 }  // namespace kelvaro::platform::sdl

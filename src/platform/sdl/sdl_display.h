@@ -65,6 +65,9 @@ class SdlDisplay : public Display {
     std::unique_ptr<SDL_Texture, DestroyTexture> picture;
     PictureSize pictureSize;
     int outputWidth = 0, outputHeight = 0;
+    // Fullscreen, and the window's place to go back to where no window manager keeps it.
+    bool fullscreen = false;
+    SDL_Rect windowed{};
     PictureScaler scaler;
     CrtScaler crt;
     ShownPicture shown;
@@ -73,6 +76,7 @@ class SdlDisplay : public Display {
   bool OpenWindow();
   void Show(const pc::Vga& vga, bool always);
   bool EnsurePicture(Screen& screen, PictureSize size, bool linear);
+  void SetFullscreen(Screen& screen, bool full);
 
   WindowOptions options_;
   std::optional<Screen> screen_;

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "platform/terminal/raw_terminal.h"
+// Last: Xlib's macros (None, Success, Window...) are kept away from our own headers.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 
 namespace kelvaro::platform::sdl {
 
@@ -82,6 +85,57 @@ void WatchXConnection() {
     setError(OnProtocolError);
   }
   // Kept loaded: the handlers live in it.
+}
+
+bool OnUnmanagedX(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return false;
+  }
+  // Xlib as SDL loaded it, as above: the program does not link it.
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (x11 == nullptr) return false;
+  const auto find = [x11](const char* name) { return dlsym(x11, name); };
+  const auto internAtom = reinterpret_cast<decltype(&XInternAtom)>(find("XInternAtom"));
+  const auto getProperty =
+      reinterpret_cast<decltype(&XGetWindowProperty)>(find("XGetWindowProperty"));
+  const auto xFree = reinterpret_cast<decltype(&XFree)>(find("XFree"));
+  const auto sync = reinterpret_cast<decltype(&XSync)>(find("XSync"));
+  const auto setErrorHandler =
+      reinterpret_cast<decltype(&XSetErrorHandler)>(find("XSetErrorHandler"));
+  const auto rootWindow =
+      reinterpret_cast<decltype(&XDefaultRootWindow)>(find("XDefaultRootWindow"));
+  dlclose(x11);
+  if (!internAtom || !getProperty || !xFree || !sync || !setErrorHandler || !rootWindow) {
+    return false;
+  }
+  Display* display = info.info.x11.display;
+  // The manager names a window of its own on the root, which names itself in turn; a name left
+  // behind by one that has gone points at no window, which must not end the process.
+  const Atom check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  const auto named = [&](::Window on) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    ::Window found = None;
+    if (getProperty(display, on, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                    &value) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1) {
+      found = *reinterpret_cast<::Window*>(value);
+    }
+    if (value != nullptr) xFree(value);
+    return found;
+  };
+  sync(display, False);
+  const XErrorHandler previous = setErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const ::Window manager = named(rootWindow(display));
+  const bool runs = manager != None && named(manager) == manager;
+  sync(display, False);
+  setErrorHandler(previous);
+  return !runs;
 }
 
 }  // namespace kelvaro::platform::sdl
