@@ -9,13 +9,13 @@
 
 #include "pc/vga.h"
 #include "platform/picture/crt_scaler.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/vga_text/shown_screen.h"
 
 namespace {
 
-using kelvaro::platform::sdl::PictureScaler;
-using kelvaro::platform::sdl::ShownPicture;
+using kelvaro::platform::PictureScaler;
+using kelvaro::platform::ShownPicture;
 
 constexpr int ScreenBytes = kelvaro::pc::Vga::ScreenBytes;
 

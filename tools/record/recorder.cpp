@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "platform/output/interruption.h"
 #include "platform/output/output_file.h"
 #include "platform/picture/crt_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/vga_text/font_file.h"
 #include "platform/vga_text/shown_screen.h"
@@ -49,55 +51,49 @@ uint64_t TimeSample(int64_t ns, uint32_t rate) {
   return static_cast<uint64_t>(ns) * rate / NsPerSecond;
 }
 
-// Both modes fill the same 4:3 frame, as a monitor showed them: nearest pixels, in colour.
+// Both modes fill the same 4:3 frame, as a monitor showed them: the window's nearest-neighbour
+// scaler, each pixel the one under its top-left corner, or in graphics mode with --crt the
+// window's scanlines; in 32-bit colours, then the channels taken out as RGB.
 class FrameScaler {
  public:
-  FrameScaler(int width, int height) : width_(width), height_(height), columns_(width) {}
+  FrameScaler(int width, int height, bool crt)
+      : width_(std::max(width, 0)),
+        height_(std::max(height, 0)),
+        crt_(crt),
+        argb_(static_cast<size_t>(width_) * height_) {
+    if (crt_) scanLines_.Resize(width_, height_);
+  }
   void Scale(const platform::ShownScreen& from, std::vector<uint8_t>& rgb) {
-    if (from.width != fromWidth_) {
-      for (int x = 0; x < width_; ++x) columns_[x] = x * from.width / width_;
+    const auto colours = platform::PackedColours(from.colours);
+    const ptrdiff_t pitch = static_cast<ptrdiff_t>(width_) * sizeof(uint32_t);
+    if (crt_ && from.height == pc::Vga::ScreenHeight) {
+      scanLines_.Scale(from.indices, colours, argb_.data(), pitch);
+    } else {
+      nearest_.Resize(width_, height_, platform::Sampling::Corner, from.width, from.height);
+      nearest_.Scale(from.indices, colours, argb_.data(), pitch);
     }
-    fromWidth_ = from.width;
+    // A row the same as the one above, as most rows are, is copied rather than taken apart.
+    const size_t rgbRowBytes = static_cast<size_t>(width_) * 3;
     for (int y = 0; y < height_; ++y) {
-      const uint8_t* row =
-          &from.indices[static_cast<size_t>(y * from.height / height_) * from.width];
-      uint8_t* out = &rgb[static_cast<size_t>(y) * width_ * 3];
+      const uint32_t* row = argb_.data() + static_cast<size_t>(y) * width_;
+      uint8_t* out = rgb.data() + y * rgbRowBytes;
+      if (y > 0 && std::memcmp(row, row - width_, width_ * sizeof(uint32_t)) == 0) {
+        std::memcpy(out, out - rgbRowBytes, rgbRowBytes);
+        continue;
+      }
       for (int x = 0; x < width_; ++x, out += 3) {
-        const auto& colour = from.colours[row[columns_[x]]];
-        out[0] = colour[0];
-        out[1] = colour[1];
-        out[2] = colour[2];
+        out[0] = static_cast<uint8_t>(row[x] >> 16);
+        out[1] = static_cast<uint8_t>(row[x] >> 8);
+        out[2] = static_cast<uint8_t>(row[x]);
       }
     }
   }
 
  private:
   int width_, height_;
-  int fromWidth_ = 0;
-  std::vector<int> columns_;
-};
-
-// The graphics screen with the window's scanlines of --crt, as RGB: the same scaler as the
-// window's, into ARGB, then the channels taken out.
-class CrtFrameScaler {
- public:
-  CrtFrameScaler(int width, int height)
-      : argb_(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0)) {
-    scaler_.Resize(width, height);
-  }
-  void Scale(const platform::ShownScreen& from, std::vector<uint8_t>& rgb) {
-    scaler_.Scale(from.indices, platform::PackedColours(from.colours), argb_.data(),
-                  static_cast<ptrdiff_t>(scaler_.Width()) * sizeof(uint32_t));
-    uint8_t* out = rgb.data();
-    for (const uint32_t pixel : argb_) {
-      *out++ = static_cast<uint8_t>(pixel >> 16);
-      *out++ = static_cast<uint8_t>(pixel >> 8);
-      *out++ = static_cast<uint8_t>(pixel);
-    }
-  }
-
- private:
-  platform::CrtScaler scaler_;
+  bool crt_;
+  platform::PictureScaler nearest_;
+  platform::CrtScaler scanLines_;
   std::vector<uint32_t> argb_;
 };
 
@@ -276,9 +272,7 @@ class PictureTrack {
         ffmpeg_(ffmpeg),
         picturePath_(picturePath),
         rgb_(format ? static_cast<size_t>(format->width) * format->height * 3 : 0),
-        scaler_(format ? format->width : 0, format ? format->height : 0) {
-    if (crt && format) crt_.emplace(format->width, format->height);
-  }
+        scaler_(format ? format->width : 0, format ? format->height : 0, crt) {}
 
   bool Wanted() const { return !pngDir_.empty() || format_; }
   // Called just before time moves on to untilNs.
@@ -289,11 +283,7 @@ class PictureTrack {
       const platform::ShownScreen shown =
           platform::ShowScreen(vm.vga(), vm.text(), platform::SystemCharacterSet, raster_);
       if (format_) {
-        if (crt_ && shown.height == pc::Vga::ScreenHeight) {
-          crt_->Scale(shown, rgb_);
-        } else {
-          scaler_.Scale(shown, rgb_);
-        }
+        scaler_.Scale(shown, rgb_);
         if (!video_) video_ = std::make_unique<VideoEncoder>(ffmpeg_, *format_, picturePath_);
       }
       const Rgb8Palette colours = platform::ColourBytes(shown.colours);
@@ -322,7 +312,6 @@ class PictureTrack {
   std::vector<uint8_t> raster_;  // the text mode's indices
   std::vector<uint8_t> rgb_;
   FrameScaler scaler_;
-  std::optional<CrtFrameScaler> crt_;
   std::unique_ptr<VideoEncoder> video_;
 };
 

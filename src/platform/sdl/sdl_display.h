@@ -10,7 +10,7 @@
 #include "pc/vga.h"
 #include "platform/display.h"
 #include "platform/picture/crt_scaler.h"
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 #include "platform/sdl/sdl_frame.h"
 #include "platform/sdl/window_display.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,32 +7,35 @@
 #include <emmintrin.h>
 #endif
 
-namespace kelvaro::platform::sdl {
+namespace kelvaro::platform {
 
 namespace {
 
-// The source position whose pixel lies under the centre of destination position i of count.
-int SourceUnder(int i, int count, int sourceCount) {
-  return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceCount /
+// The source position whose pixel destination position i of count shows.
+int SourceUnder(Sampling sampling, int i, int count, int sourceCount) {
+  const int64_t halfStep = sampling == Sampling::Centre ? 1 : 0;
+  return static_cast<int>((2 * static_cast<int64_t>(i) + halfStep) * sourceCount /
                           (2 * static_cast<int64_t>(count)));
 }
 
-void ConvertRow(const uint8_t* indices, const DisplayColourTable& colours, uint32_t* out) {
-  for (int x = 0; x < PictureScaler::SourceWidth; ++x) out[x] = colours[indices[x]];
+void ConvertRow(const uint8_t* indices, int count, const DisplayColourTable& colours,
+                uint32_t* out) {
+  for (int x = 0; x < count; ++x) out[x] = colours[indices[x]];
 }
 
 #if defined(__SSE2__)
 // Four colours at a time, repeated 2, 3 or k >= 4 times by shuffles and whole-vector stores.
-void RepeatTwice(const uint32_t* line, uint32_t* row) {
-  for (int x = 0; x < PictureScaler::SourceWidth; x += 4) {
+// Resize takes these only for a count that is a multiple of 4.
+void RepeatTwice(const uint32_t* line, int count, uint32_t* row) {
+  for (int x = 0; x < count; x += 4) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x), _mm_unpacklo_epi32(c, c));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 2 * x + 4), _mm_unpackhi_epi32(c, c));
   }
 }
 
-void RepeatThrice(const uint32_t* line, uint32_t* row) {
-  for (int x = 0; x < PictureScaler::SourceWidth; x += 4) {
+void RepeatThrice(const uint32_t* line, int count, uint32_t* row) {
+  for (int x = 0; x < count; x += 4) {
     const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
     uint32_t* out = row + 3 * x;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi32(c, 0x40));      // 0001
@@ -43,62 +46,70 @@ void RepeatThrice(const uint32_t* line, uint32_t* row) {
 
 // Each colour's run is written as whole vectors that may reach into the next run, which the
 // next colour then overwrites; the last run is written exactly, so nothing passes the row.
-void RepeatMany(const uint32_t* line, uint32_t* row, int factor) {
+void RepeatMany(const uint32_t* line, int count, uint32_t* row, int factor) {
   const int vectors = (factor + 3) / 4;
-  for (int x = 0; x + 1 < PictureScaler::SourceWidth; ++x) {
+  for (int x = 0; x + 1 < count; ++x) {
     const __m128i c = _mm_set1_epi32(static_cast<int>(line[x]));
     uint32_t* out = row + x * factor;
     for (int v = 0; v < vectors; ++v) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * v), c);
   }
-  const int last = PictureScaler::SourceWidth - 1;
+  const int last = count - 1;
   std::fill_n(row + last * factor, factor, line[last]);
 }
 #else
-void RepeatTwice(const uint32_t* line, uint32_t* row) {
-  for (int x = 0; x < PictureScaler::SourceWidth; ++x) row[2 * x] = row[2 * x + 1] = line[x];
+void RepeatTwice(const uint32_t* line, int count, uint32_t* row) {
+  for (int x = 0; x < count; ++x) row[2 * x] = row[2 * x + 1] = line[x];
 }
-void RepeatThrice(const uint32_t* line, uint32_t* row) {
-  for (int x = 0; x < PictureScaler::SourceWidth; ++x)
-    row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = line[x];
+void RepeatThrice(const uint32_t* line, int count, uint32_t* row) {
+  for (int x = 0; x < count; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = line[x];
 }
-void RepeatMany(const uint32_t* line, uint32_t* row, int factor) {
-  for (int x = 0; x < PictureScaler::SourceWidth; ++x)
-    std::fill_n(row + x * factor, factor, line[x]);
+void RepeatMany(const uint32_t* line, int count, uint32_t* row, int factor) {
+  for (int x = 0; x < count; ++x) std::fill_n(row + x * factor, factor, line[x]);
 }
 #endif
 
 }  // namespace
 
-void PictureScaler::Resize(int width, int height) {
+void PictureScaler::Resize(int width, int height, Sampling sampling, int sourceWidth,
+                           int sourceHeight) {
   width = std::max(1, width);
   height = std::max(1, height);
-  if (width == width_ && height == height_) return;
+  sourceWidth = std::max(1, sourceWidth);
+  sourceHeight = std::max(1, sourceHeight);
+  if (width == width_ && height == height_ && sampling == sampling_ &&
+      sourceWidth == sourceWidth_ && sourceHeight == sourceHeight_) {
+    return;
+  }
   width_ = width;
   height_ = height;
-  wholeFactor_ = width % SourceWidth == 0 ? width / SourceWidth : 0;
+  sampling_ = sampling;
+  sourceWidth_ = sourceWidth;
+  sourceHeight_ = sourceHeight;
+  // The repeating copies take four source pixels at a time.
+  wholeFactor_ = width % sourceWidth == 0 && sourceWidth % 4 == 0 ? width / sourceWidth : 0;
   sourceColumn_.resize(static_cast<size_t>(width));
   for (int x = 0; x < width; ++x)
-    sourceColumn_[x] = static_cast<uint16_t>(SourceUnder(x, width, SourceWidth));
+    sourceColumn_[x] = static_cast<uint16_t>(SourceUnder(sampling, x, width, sourceWidth));
   // Source row r covers the destination rows firstRow_[r] up to firstRow_[r + 1]; below 1x
   // some cover none.
-  firstRow_.resize(SourceHeight + 1);
-  for (int r = 0, y = 0; r <= SourceHeight; ++r) {
-    while (y < height && SourceUnder(y, height, SourceHeight) < r) ++y;
+  firstRow_.resize(static_cast<size_t>(sourceHeight) + 1);
+  for (int r = 0, y = 0; r <= sourceHeight; ++r) {
+    while (y < height && SourceUnder(sampling, y, height, sourceHeight) < r) ++y;
     firstRow_[r] = y;
   }
-  line_.resize(SourceWidth);
+  line_.resize(static_cast<size_t>(sourceWidth));
 }
 
 void PictureScaler::ExpandRow(const uint32_t* line, uint32_t* row) const {
   switch (wholeFactor_) {
     case 1:
-      std::memcpy(row, line, SourceWidth * sizeof(uint32_t));
+      std::memcpy(row, line, static_cast<size_t>(sourceWidth_) * sizeof(uint32_t));
       return;
     case 2:
-      RepeatTwice(line, row);
+      RepeatTwice(line, sourceWidth_, row);
       return;
     case 3:
-      RepeatThrice(line, row);
+      RepeatThrice(line, sourceWidth_, row);
       return;
     case 0: {
       const uint16_t* columns = sourceColumn_.data();
@@ -106,25 +117,25 @@ void PictureScaler::ExpandRow(const uint32_t* line, uint32_t* row) const {
       return;
     }
     default:
-      RepeatMany(line, row, wholeFactor_);
+      RepeatMany(line, sourceWidth_, row, wholeFactor_);
       return;
   }
 }
 
-void PictureScaler::Scale(const uint8_t* screen, const DisplayColourTable& colours,
+void PictureScaler::Scale(const uint8_t* source, const DisplayColourTable& colours,
                           void* destination, ptrdiff_t pitchBytes) {
   auto* const base = static_cast<uint8_t*>(destination);
   const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
-  for (int r = 0; r < SourceHeight; ++r) {
+  for (int r = 0; r < sourceHeight_; ++r) {
     const int first = firstRow_[r];
     const int end = firstRow_[r + 1];
     if (first == end) continue;
     auto* const row = reinterpret_cast<uint32_t*>(base + first * pitchBytes);
-    const uint8_t* const indices = screen + r * SourceWidth;
+    const uint8_t* const indices = source + static_cast<ptrdiff_t>(r) * sourceWidth_;
     if (wholeFactor_ == 1) {
-      ConvertRow(indices, colours, row);
+      ConvertRow(indices, sourceWidth_, colours, row);
     } else {
-      ConvertRow(indices, colours, line_.data());
+      ConvertRow(indices, sourceWidth_, colours, line_.data());
       ExpandRow(line_.data(), row);
     }
     for (int y = first + 1; y < end; ++y) std::memcpy(base + y * pitchBytes, row, rowBytes);
@@ -140,4 +151,4 @@ bool ShownPicture::Update(const uint8_t* screen, const DisplayColourTable& colou
   return true;
 }
 
-}  // namespace kelvaro::platform::sdl
+}  // namespace kelvaro::platform

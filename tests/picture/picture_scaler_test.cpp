@@ -1,4 +1,4 @@
-#include "platform/sdl/picture_scaler.h"
+#include "platform/picture/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,10 @@
 
 namespace {
 
-using kelvaro::platform::sdl::DisplayColourTable;
-using kelvaro::platform::sdl::PictureScaler;
-using kelvaro::platform::sdl::ShownPicture;
+using kelvaro::platform::DisplayColourTable;
+using kelvaro::platform::PictureScaler;
+using kelvaro::platform::Sampling;
+using kelvaro::platform::ShownPicture;
 
 constexpr int SourceWidth = 320;
 constexpr int SourceHeight = 200;
@@ -20,10 +21,14 @@ constexpr uint32_t Untouched = 0x5A5A5A5Au;
 
 // A screen of random indices, in 256 colours that are all different.
 struct Picture {
-  std::vector<uint8_t> screen = std::vector<uint8_t>(SourceWidth * SourceHeight);
+  int width = SourceWidth, height = SourceHeight;
+  std::vector<uint8_t> screen;
   DisplayColourTable colours{};
 
-  explicit Picture(uint32_t seed) {
+  explicit Picture(uint32_t seed, int sourceWidth = SourceWidth, int sourceHeight = SourceHeight)
+      : width(sourceWidth),
+        height(sourceHeight),
+        screen(static_cast<size_t>(sourceWidth) * sourceHeight) {
     std::mt19937 random(seed);
     for (auto& index : screen) index = static_cast<uint8_t>(random());
     for (int i = 0; i < 256; ++i)
@@ -31,20 +36,24 @@ struct Picture {
   }
 };
 
-// The plain nearest neighbour: the source pixel under each destination pixel's centre.
-uint32_t ReferencePixel(const Picture& picture, int x, int y, int width, int height) {
-  const int sx = static_cast<int>(std::floor((x + 0.5) * SourceWidth / width));
-  const int sy = static_cast<int>(std::floor((y + 0.5) * SourceHeight / height));
-  return picture.colours[picture.screen[sy * SourceWidth + sx]];
+// The plain nearest neighbour: the source pixel under each destination pixel's centre, or under
+// its top-left corner.
+uint32_t ReferencePixel(const Picture& picture, int x, int y, int width, int height,
+                        Sampling sampling) {
+  const double offset = sampling == Sampling::Centre ? 0.5 : 0.0;
+  const int sx = static_cast<int>(std::floor((x + offset) * picture.width / width));
+  const int sy = static_cast<int>(std::floor((y + offset) * picture.height / height));
+  return picture.colours[picture.screen[static_cast<size_t>(sy) * picture.width + sx]];
 }
 
 // "none", or the first destination pixel (padding included) that is not what it should be.
 std::string FirstWrongPixel(const Picture& picture, const std::vector<uint32_t>& pixels, int width,
-                            int height, int pitchPixels) {
+                            int height, int pitchPixels, Sampling sampling = Sampling::Centre) {
   for (int y = 0; y < height + 1; ++y) {
     for (int x = 0; x < pitchPixels; ++x) {
       const bool inside = x < width && y < height;
-      const uint32_t want = inside ? ReferencePixel(picture, x, y, width, height) : Untouched;
+      const uint32_t want =
+          inside ? ReferencePixel(picture, x, y, width, height, sampling) : Untouched;
       const size_t at = static_cast<size_t>(y) * pitchPixels + x;
       if (at < pixels.size() && pixels[at] != want) {
         return "(" + std::to_string(x) + ", " + std::to_string(y) + ")" +
@@ -92,6 +101,35 @@ TEST(PictureScaler, EverySizeShowsTheNearestSourcePixel) {
     scaler.Scale(picture.screen.data(), picture.colours, pixels.data(),
                  static_cast<ptrdiff_t>(pitchPixels) * 4);
     EXPECT_EQ(FirstWrongPixel(picture, pixels, size.width, size.height, pitchPixels), "none");
+  }
+}
+
+TEST(PictureScaler, CornerSamplingOfBothScreensAtTheVideosSizes) {
+  const struct {
+    int sourceWidth, sourceHeight, width, height;
+    const char* what;
+  } sizes[] = {
+      {320, 200, 960, 720, "the graphics screen in the 4:3 video frame"},
+      {720, 400, 960, 720, "the text screen in the 4:3 video frame"},
+      {320, 200, 640, 480, "the graphics screen in the GIF's frame"},
+      {720, 400, 640, 480, "the text screen in the GIF's frame"},
+      {720, 400, 1440, 800, "the text screen at 2x"},
+      {720, 400, 720, 400, "the text screen at 1x"},
+      {320, 200, 333, 247, "odd sizes"},
+  };
+  PictureScaler scaler;
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(testing::Message() << size.sourceWidth << "x" << size.sourceHeight << " to "
+                                    << size.width << "x" << size.height << ": " << size.what);
+    const Picture picture(11, size.sourceWidth, size.sourceHeight);
+    scaler.Resize(size.width, size.height, Sampling::Corner, size.sourceWidth, size.sourceHeight);
+    const int pitchPixels = size.width + 3;
+    std::vector<uint32_t> pixels(static_cast<size_t>(pitchPixels) * (size.height + 1), Untouched);
+    scaler.Scale(picture.screen.data(), picture.colours, pixels.data(),
+                 static_cast<ptrdiff_t>(pitchPixels) * 4);
+    EXPECT_EQ(
+        FirstWrongPixel(picture, pixels, size.width, size.height, pitchPixels, Sampling::Corner),
+        "none");
   }
 }
 
