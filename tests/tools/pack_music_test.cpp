@@ -142,6 +142,27 @@ TEST(PackMusic, UnpackSaysWhatIsWrongWithTheFolderName) {
   EXPECT_EQ(ReadBytes(f.dir / "a-file"), std::vector<uint8_t>{1});
 }
 
+// Each file --unpack writes, or removes, may be the data file it reads under another name.
+TEST(PackMusic, UnpackNeverReplacesTheDataFileItReads) {
+  Fixture f;
+  ASSERT_EQ(Pack({f.logo, f.picture, "--music", f.tune, "-o", f.out}).status, 0);
+  const std::vector<uint8_t> file = ReadBytes(f.out);
+  for (const char* name : {"logo.png", "background.png", "music.hsc"}) {
+    SCOPED_TRACE(name);
+    const std::string out = f.dir / "out";
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directory(out);
+    std::filesystem::create_hard_link(f.out, out + "/" + name);
+    const Outcome outcome = Pack({"--unpack", f.out, out});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "kelvaro-pack: " + out + "/" + name +
+                               " is the same file as the data file " + f.out +
+                               ", which the run reads\n");
+    EXPECT_EQ(ReadBytes(f.out), file);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out), {}), 1) << "nothing written";
+  }
+}
+
 TEST(PackMusic, EachBadModuleGetsOneMessageStatus2AndLeavesTheOldFile) {
   const auto changed = [](std::function<void(std::vector<uint8_t>&)> change) {
     return [=](const std::string& tunePath, const std::string& pngPath) {
