@@ -110,10 +110,13 @@ Every other argument is ignored, as the original ignored its own.
 
 Options:
   --terminal          draw the picture in the terminal even where a window could open
-  --scale N           the window N times 320x240 (1 to 16); by default the largest that
+  --scale N           the window N times 320x240 (1 to )" +
+         std::to_string(MaxWindowScale) + R"(); by default the largest that
                       leaves a tenth of the desktop free
   --fullscreen        start in fullscreen
-  --volume N          the sound at N percent (0 to 100, default 100)
+  --volume N          the sound at N percent (0 to )" +
+         std::to_string(MaxVolumePercent) + R"(, default )" + std::to_string(MaxVolumePercent) +
+         R"()
   --mute              start with the sound off
   --escape-after S    end the animation after S seconds of it (decimals allowed), as Escape
                       pressed then would
