@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/scaled_pixels.h"
+
 namespace {
 
 using kelvaro::platform::CrtScaler;
@@ -16,7 +18,9 @@ using Colours = std::array<uint32_t, 256>;
 
 constexpr int SourceWidth = 320;
 constexpr int SourceHeight = 200;
-constexpr uint32_t Untouched = 0x5A5A5A5Au;
+using kelvaro::testing_support::FirstWrongPixel;
+using kelvaro::testing_support::PaddingPixels;
+using kelvaro::testing_support::ScaleIntoPaddedRows;
 
 // A screen of random indices, in 256 random colours.
 struct Picture {
@@ -48,24 +52,6 @@ uint32_t ReferencePixel(const Picture& picture, int x, int y, int width, int hei
   return pixel;
 }
 
-// "none", or the first destination pixel (padding included) that is not what it should be.
-std::string FirstWrongPixel(const Picture& picture, const std::vector<uint32_t>& pixels, int width,
-                            int height, int pitchPixels) {
-  for (int y = 0; y < height + 1; ++y) {
-    for (int x = 0; x < pitchPixels; ++x) {
-      const bool inside = x < width && y < height;
-      const uint32_t want = inside ? ReferencePixel(picture, x, y, width, height) : Untouched;
-      const size_t at = static_cast<size_t>(y) * pitchPixels + x;
-      if (at < pixels.size() && pixels[at] != want) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")" +
-               (inside ? "" : " outside the picture") + ": got " + std::to_string(pixels[at]) +
-               ", want " + std::to_string(want);
-      }
-    }
-  }
-  return "none";
-}
-
 TEST(CrtScaler, EverySizeShowsTheScanLineAndPixelUnderEachCentre) {
   const struct {
     int width, height;
@@ -89,12 +75,12 @@ TEST(CrtScaler, EverySizeShowsTheScanLineAndPixelUnderEachCentre) {
     scaler.Resize(size.width, size.height);
     ASSERT_EQ(scaler.Width(), size.width);
     ASSERT_EQ(scaler.Height(), size.height);
-    // Rows padded by three pixels, and one row more than the picture, all to stay untouched.
-    const int pitchPixels = size.width + 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(pitchPixels) * (size.height + 1), Untouched);
-    scaler.Scale(picture.screen.data(), picture.colours, pixels.data(),
-                 static_cast<ptrdiff_t>(pitchPixels) * 4);
-    EXPECT_EQ(FirstWrongPixel(picture, pixels, size.width, size.height, pitchPixels), "none");
+    const auto pixels = ScaleIntoPaddedRows(scaler, picture.screen.data(), picture.colours);
+    EXPECT_EQ(FirstWrongPixel(pixels, size.width, size.height, size.width + PaddingPixels,
+                              [&](int x, int y) {
+                                return ReferencePixel(picture, x, y, size.width, size.height);
+                              }),
+              "none");
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "picture/scaled_pixels.h"
+
 namespace {
 
 using kelvaro::platform::DisplayColourTable;
@@ -17,7 +19,10 @@ using kelvaro::platform::ShownPicture;
 
 constexpr int SourceWidth = 320;
 constexpr int SourceHeight = 200;
-constexpr uint32_t Untouched = 0x5A5A5A5Au;
+using kelvaro::testing_support::FirstWrongPixel;
+using kelvaro::testing_support::PaddingPixels;
+using kelvaro::testing_support::ScaleIntoPaddedRows;
+using kelvaro::testing_support::Untouched;
 
 // A screen of random indices, in 256 colours that are all different.
 struct Picture {
@@ -46,29 +51,13 @@ uint32_t ReferencePixel(const Picture& picture, int x, int y, int width, int hei
   return picture.colours[picture.screen[static_cast<size_t>(sy) * picture.width + sx]];
 }
 
-// "none", or the first destination pixel (padding included) that is not what it should be.
-std::string FirstWrongPixel(const Picture& picture, const std::vector<uint32_t>& pixels, int width,
-                            int height, int pitchPixels, Sampling sampling = Sampling::Centre) {
-  for (int y = 0; y < height + 1; ++y) {
-    for (int x = 0; x < pitchPixels; ++x) {
-      const bool inside = x < width && y < height;
-      const uint32_t want =
-          inside ? ReferencePixel(picture, x, y, width, height, sampling) : Untouched;
-      const size_t at = static_cast<size_t>(y) * pitchPixels + x;
-      if (at < pixels.size() && pixels[at] != want) {
-        return "(" + std::to_string(x) + ", " + std::to_string(y) + ")" +
-               (inside ? "" : " outside the picture") + ": got " + std::to_string(pixels[at]) +
-               ", want " + std::to_string(want);
-      }
-    }
-  }
-  return "none";
-}
-
 TEST(PictureScaler, EverySizeShowsTheNearestSourcePixel) {
+  constexpr Sampling Centre = Sampling::Centre, Corner = Sampling::Corner;
   const struct {
     int width, height;
     const char* what;
+    Sampling sampling = Centre;
+    int sourceWidth = SourceWidth, sourceHeight = SourceHeight;
   } sizes[] = {
       {320, 200, "1x"},
       {640, 400, "2x both ways"},
@@ -87,49 +76,29 @@ TEST(PictureScaler, EverySizeShowsTheNearestSourcePixel) {
       {319, 199, "one less than 1x: a column and a row left out"},
       {160, 100, "half size"},
       {1, 1, "a single pixel"},
-  };
-  const Picture picture(7);
-  PictureScaler scaler;
-  for (const auto& size : sizes) {
-    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << ": " << size.what);
-    scaler.Resize(size.width, size.height);
-    ASSERT_EQ(scaler.Width(), size.width);
-    ASSERT_EQ(scaler.Height(), size.height);
-    // Rows padded by three pixels, and one row more than the picture, all to stay untouched.
-    const int pitchPixels = size.width + 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(pitchPixels) * (size.height + 1), Untouched);
-    scaler.Scale(picture.screen.data(), picture.colours, pixels.data(),
-                 static_cast<ptrdiff_t>(pitchPixels) * 4);
-    EXPECT_EQ(FirstWrongPixel(picture, pixels, size.width, size.height, pitchPixels), "none");
-  }
-}
-
-TEST(PictureScaler, CornerSamplingOfBothScreensAtTheVideosSizes) {
-  const struct {
-    int sourceWidth, sourceHeight, width, height;
-    const char* what;
-  } sizes[] = {
-      {320, 200, 960, 720, "the graphics screen in the 4:3 video frame"},
-      {720, 400, 960, 720, "the text screen in the 4:3 video frame"},
-      {320, 200, 640, 480, "the graphics screen in the GIF's frame"},
-      {720, 400, 640, 480, "the text screen in the GIF's frame"},
-      {720, 400, 1440, 800, "the text screen at 2x"},
-      {720, 400, 720, 400, "the text screen at 1x"},
-      {320, 200, 333, 247, "odd sizes"},
+      {960, 720, "corners: the graphics screen in the 4:3 video frame", Corner},
+      {960, 720, "corners: the text screen in the 4:3 video frame", Corner, 720, 400},
+      {640, 480, "corners: the graphics screen in the GIF's frame", Corner},
+      {640, 480, "corners: the text screen in the GIF's frame", Corner, 720, 400},
+      {1440, 800, "corners: the text screen at 2x", Corner, 720, 400},
+      {720, 400, "corners: the text screen at 1x", Corner, 720, 400},
+      {333, 247, "corners: odd sizes", Corner},
   };
   PictureScaler scaler;
   for (const auto& size : sizes) {
     SCOPED_TRACE(testing::Message() << size.sourceWidth << "x" << size.sourceHeight << " to "
                                     << size.width << "x" << size.height << ": " << size.what);
-    const Picture picture(11, size.sourceWidth, size.sourceHeight);
-    scaler.Resize(size.width, size.height, Sampling::Corner, size.sourceWidth, size.sourceHeight);
-    const int pitchPixels = size.width + 3;
-    std::vector<uint32_t> pixels(static_cast<size_t>(pitchPixels) * (size.height + 1), Untouched);
-    scaler.Scale(picture.screen.data(), picture.colours, pixels.data(),
-                 static_cast<ptrdiff_t>(pitchPixels) * 4);
-    EXPECT_EQ(
-        FirstWrongPixel(picture, pixels, size.width, size.height, pitchPixels, Sampling::Corner),
-        "none");
+    const Picture picture(7, size.sourceWidth, size.sourceHeight);
+    scaler.Resize(size.width, size.height, size.sampling, size.sourceWidth, size.sourceHeight);
+    ASSERT_EQ(scaler.Width(), size.width);
+    ASSERT_EQ(scaler.Height(), size.height);
+    const auto pixels = ScaleIntoPaddedRows(scaler, picture.screen.data(), picture.colours);
+    EXPECT_EQ(FirstWrongPixel(pixels, size.width, size.height, size.width + PaddingPixels,
+                              [&](int x, int y) {
+                                return ReferencePixel(picture, x, y, size.width, size.height,
+                                                      size.sampling);
+                              }),
+              "none");
   }
 }
 
@@ -145,7 +114,11 @@ TEST(PictureScaler, NewPictureAndColoursEachCallAfterAResize) {
   scaler.Resize(960, 720);
   scaler.Scale(second.screen.data(), second.colours, pixels.data(), 960 * 4);
   pixels.resize(960 * 721, Untouched);
-  EXPECT_EQ(FirstWrongPixel(second, pixels, 960, 720, 960), "none");
+  EXPECT_EQ(FirstWrongPixel(pixels, 960, 720, 960,
+                            [&](int x, int y) {
+                              return ReferencePixel(second, x, y, 960, 720, Sampling::Centre);
+                            }),
+            "none");
   EXPECT_EQ(pixels[0], 0xFF123456u);
 }
 
