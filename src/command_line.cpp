@@ -60,9 +60,24 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
     if (arg == "--mute") commandLine.mute = true;
     if (arg == "--loop") commandLine.loop = true;
     if (arg == "--crt") commandLine.crt = true;
+    if (arg == "--ice") commandLine.ice = true;
+    if (arg == "--utf8") commandLine.utf8 = true;
 
     const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
-    if (name != "--scale" && name != "--volume" && name != "--escape-after") continue;
+    if (name == "--door") {
+      // The drop file is optional: the next argument, unless it is an option.
+      commandLine.door = true;
+      if (name.size() < arg.size()) {
+        commandLine.dropFile = arg.substr(name.size() + 1);
+      } else if (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+        commandLine.dropFile = args[++i];
+      }
+      continue;
+    }
+    if (name != "--scale" && name != "--volume" && name != "--escape-after" && name != "--size" &&
+        name != "--baud") {
+      continue;
+    }
     std::string value;
     if (name.size() < arg.size()) {
       value = arg.substr(name.size() + 1);
@@ -88,6 +103,30 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args) {
         break;
       }
       commandLine.volumePercent = *volume;
+    } else if (name == "--size") {
+      const size_t x = value.find('x');
+      const auto columns =
+          WholeNumber(std::string_view(value).substr(0, x), MinDoorColumns, MaxDoorCells);
+      const auto rows = x == std::string::npos ? std::nullopt
+                                               : WholeNumber(std::string_view(value).substr(x + 1),
+                                                             MinDoorRows, MaxDoorCells);
+      if (!columns || !rows) {
+        commandLine.error = "--size wants COLUMNSxROWS, from " + std::to_string(MinDoorColumns) +
+                            "x" + std::to_string(MinDoorRows) + " to " +
+                            std::to_string(MaxDoorCells) + "x" + std::to_string(MaxDoorCells) +
+                            ", not '" + value + "'";
+        break;
+      }
+      commandLine.doorColumns = *columns;
+      commandLine.doorRows = *rows;
+    } else if (name == "--baud") {
+      const auto baud = WholeNumber(value, MinBaud, MaxBaud);
+      if (!baud) {
+        commandLine.error = "--baud wants a whole number from " + std::to_string(MinBaud) + " to " +
+                            std::to_string(MaxBaud) + ", not '" + value + "'";
+        break;
+      }
+      commandLine.baud = static_cast<uint32_t>(*baud);
     } else {
       const auto ms = Milliseconds(value, MaxEscapeAfterMs);
       if (!ms) {
@@ -126,6 +165,15 @@ Options:
                       that pause), the window's closing or SIGTERM
   --crt               the window's picture as a VGA monitor showed it: every line scanned
                       twice, the second darker, with a faint glow of the line below
+  --door [DOOR32.SYS] run as a BBS door: the intro for the caller on standard input and
+                      output in ANSI and code page 437, 16 colours, no sound (as does
+                      KELVARO_TERMINAL=ansi); with a drop file, on the socket it names, at
+                      its baud rate, in its emulation (ASCII: no picture, the credits as text)
+  --size CxR          the caller's screen C columns by R rows (default 80x25)
+  --baud N            send no faster than a link of N baud carries (ten bits a byte);
+                      by default the drop file's rate, else as fast as the connection takes
+  --ice               iCE colours: bright backgrounds by blink, for terminals that show them
+  --utf8              the door's characters in UTF-8, for terminals that want it
   --help              this text
   --version           the version
 A player option with a value it does not take: one line on standard error and status 2.
@@ -157,7 +205,8 @@ kelvaro-pack(1) makes a data file of your own pictures and tune.
 Environment:
   KELVARO_DATA        the data file to use instead of looking for one
   KELVARO_TERMINAL    how the terminal draws the picture: sixels, kitty, iterm, symbols, or
-                      none (not at all); by default what TERM, COLORTERM and the like offer
+                      none (not at all); by default what TERM, COLORTERM and the like offer;
+                      ansi: as --door
   NO_COLOR            when set, the text screen is shown without colours
   TERM                'dumb', or standard output not a terminal: no escape sequences and no
                       picture in the terminal
@@ -167,7 +216,8 @@ Environment:
 Exit status:
   0                   after the credits, or when the window was closed
   1                   the graphics driver could not be registered
-  2                   no data file was found, or a player option's value is wrong
+  2                   no data file was found, a player option's value is wrong, or the
+                      door's drop file cannot be read or is not one
   3, 4, 5             the data file could not be opened: path not found, no file handle
                       left, access denied (read-only in the current directory, not a file)
   100                 the data file ends before its block does

@@ -15,6 +15,12 @@ constexpr int MaxVolumePercent = 100;
 constexpr uint32_t MaxEscapeAfterMs = 86'400'000;  // a day
 // With --loop: the credits stay this long before the intro starts again.
 constexpr uint32_t LoopPauseMs = 5000;
+// A caller's screen, in cells, and what --baud takes.
+constexpr int MinDoorColumns = 10;
+constexpr int MinDoorRows = 5;
+constexpr int MaxDoorCells = 1000;
+constexpr int MinBaud = 300;
+constexpr int MaxBaud = 100'000'000;
 
 struct CommandLine {
   bool help = false;
@@ -26,7 +32,15 @@ struct CommandLine {
   bool mute = false;
   std::optional<uint32_t> escapeAfterMs;  // of animation, after which Escape is pressed for us
   bool loop = false;
-  bool crt = false;  // the picture with a VGA monitor's scanlines
+  // --door: the intro for a BBS caller on standard input and output, or as the drop file says.
+  bool door = false;
+  std::string dropFile;
+  bool ice = false;     // bright backgrounds by blink
+  bool utf8 = false;    // the caller's terminal wants UTF-8, not code page 437
+  int doorColumns = 0;  // --size; 0 for the drop file's or 80x25
+  int doorRows = 0;
+  uint32_t baud = 0;  // --baud; 0 for the drop file's or no cap
+  bool crt = false;   // the picture with a VGA monitor's scanlines
   // What is wrong with a player option's value (or its missing value); empty when nothing is.
   std::string error;
 };

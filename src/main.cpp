@@ -6,11 +6,14 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "command_line.h"
 #include "intro/intro.h"
 #include "platform/desktop/desktop_machine.h"
+#include "platform/door/door_machine.h"
 #include "platform/host/frame_pacer.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/standard_descriptors.h"
@@ -30,6 +33,35 @@ kelvaro::platform::desktop::PlayerOptions PlayerOptionsOf(const kelvaro::Command
         static_cast<int64_t>(*line.escapeAfterMs) * 1'000'000);
   }
   return options;
+}
+
+// The intro as a BBS door, for the caller on the connection the command line or the drop file
+// names.
+int PlayDoor(const kelvaro::CommandLine& line) {
+  kelvaro::platform::door::DoorRequest request;
+  request.dropFile = line.dropFile;
+  request.ice = line.ice;
+  request.utf8 = line.utf8;
+  request.columns = line.doorColumns;
+  request.rows = line.doorRows;
+  request.baud = line.baud;
+  if (line.escapeAfterMs) {
+    request.escapeFrame = kelvaro::platform::FramePacer::FirstSlotFrom(
+        static_cast<int64_t>(*line.escapeAfterMs) * 1'000'000);
+  }
+  const auto [settings, error] = kelvaro::platform::door::SettingsFor(request);
+  if (!error.empty()) {
+    const std::string text = "kelvaro: " + error + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 2;
+  }
+  try {
+    kelvaro::platform::door::DoorMachine machine(settings);
+    kelvaro::StartIntroProcess();
+  } catch (const kelvaro::platform::ProcessExit& exit) {
+    return exit.status;
+  }
+  return 0;
 }
 
 // One play of the whole intro on a machine of its own; with loop, true when it is to be played
@@ -69,6 +101,11 @@ int main(int argc, char** argv) {
             : kelvaro::VersionText();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const char* const forcedTerminal = std::getenv("KELVARO_TERMINAL");
+  if (commandLine.door ||
+      (forcedTerminal != nullptr && std::string_view(forcedTerminal) == "ansi")) {
+    return PlayDoor(commandLine);
   }
   const kelvaro::platform::desktop::PlayerOptions options = PlayerOptionsOf(commandLine);
 #ifdef __GLIBC__

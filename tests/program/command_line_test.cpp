@@ -88,6 +88,40 @@ TEST(CommandLine, PlayerOptionsTakeTheirValuesWhereverTheyStand) {
   }
 }
 
+TEST(CommandLine, TheDoorsOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    bool door;
+    std::string dropFile = "";
+    bool ice = false;
+    bool utf8 = false;
+    int columns = 0;
+    int rows = 0;
+    uint32_t baud = 0;
+  };
+  const Case cases[] = {
+      {{"--door"}, true},
+      {{"--door", "/bbs/node1/DOOR32.SYS"}, true, "/bbs/node1/DOOR32.SYS"},
+      {{"--door=door32.sys"}, true, "door32.sys"},
+      {{"--door", "--ice"}, true, "", true},  // an option after it is not a drop file
+      {{"--utf8", "--door", "--size", "132x50"}, true, "", false, true, 132, 50},
+      {{"--door", "--size=80x24", "--baud", "2400"}, true, "", false, false, 80, 24, 2400},
+      {{"--baud=115200"}, false, "", false, false, 0, 0, 115200},
+  };
+  for (const Case& c : cases) {
+    const CommandLine got = ReadCommandLine(c.args);
+    const std::string joined = Joined(c.args);
+    EXPECT_EQ(got.error, "") << joined;
+    EXPECT_EQ(got.door, c.door) << joined;
+    EXPECT_EQ(got.dropFile, c.dropFile) << joined;
+    EXPECT_EQ(got.ice, c.ice) << joined;
+    EXPECT_EQ(got.utf8, c.utf8) << joined;
+    EXPECT_EQ(got.doorColumns, c.columns) << joined;
+    EXPECT_EQ(got.doorRows, c.rows) << joined;
+    EXPECT_EQ(got.baud, c.baud) << joined;
+  }
+}
+
 TEST(CommandLine, APlayerOptionsValueItDoesNotTakeIsAnError) {
   const struct {
     std::vector<std::string> args;
@@ -120,6 +154,12 @@ TEST(CommandLine, APlayerOptionsValueItDoesNotTakeIsAnError) {
       {{"--escape-after", "1e3"},
        "--escape-after wants seconds from 0 to 86400 with at most three decimals, not '1e3'"},
       {{"--scale", "x", "--help"}, "--scale wants a whole number from 1 to 16, not 'x'"},
+      {{"--size", "80"}, "--size wants COLUMNSxROWS, from 10x5 to 1000x1000, not '80'"},
+      {{"--size", "9x25"}, "--size wants COLUMNSxROWS, from 10x5 to 1000x1000, not '9x25'"},
+      {{"--size", "80x1001"}, "--size wants COLUMNSxROWS, from 10x5 to 1000x1000, not '80x1001'"},
+      {{"--size=80X25"}, "--size wants COLUMNSxROWS, from 10x5 to 1000x1000, not '80X25'"},
+      {{"--baud", "299"}, "--baud wants a whole number from 300 to 100000000, not '299'"},
+      {{"--baud"}, "--baud needs a value"},
   };
   for (const auto& c : cases) {
     const CommandLine got = ReadCommandLine(c.args);
@@ -157,6 +197,12 @@ TEST(CommandLine, TheHelpSaysWhatAUserNeeds) {
                              "--loop",
                              "5 seconds after the credits",
                              "--crt",
+                             "--door [DOOR32.SYS]",
+                             "KELVARO_TERMINAL=ansi",
+                             "--size CxR",
+                             "--baud N",
+                             "--ice",
+                             "--utf8",
                              "  M  ",
                              "+ and -"}) {
     EXPECT_NE(help.find(needed), std::string::npos) << needed;

@@ -179,6 +179,13 @@ void AppendMoveTo(int column, int row, std::string& out) {
   out.append(bytes, sink.at);
 }
 
+void AppendUtf8(char32_t symbol, std::string& out) {
+  char bytes[4];
+  CellBytes sink{bytes};
+  sink.Utf8(symbol);
+  out.append(bytes, sink.at);
+}
+
 void SymbolEncoder::Forget() {
   shownValid_ = false;
   foregroundKnown_ = backgroundKnown_ = false;

@@ -110,4 +110,7 @@ SymbolCell CanonicalCell(const SymbolCell& cell);
 // The cursor moved to a cell, counted from 0 here and from 1 on the terminal.
 void AppendMoveTo(int column, int row, std::string& out);
 
+// The UTF-8 bytes of one character (for the door's callers that want UTF-8).
+void AppendUtf8(char32_t symbol, std::string& out);
+
 }  // namespace kelvaro::platform::chafa
