@@ -24,6 +24,8 @@ set(KELVARO_INTRO_SOURCES
   palette/palette.cpp
   palette/static_logo.cpp
   credits/credits.cpp
+  credits/credits_trailer.cpp
+  intro/trailers.cpp
   music/music.cpp
   music/tune_trailer.cpp)
 

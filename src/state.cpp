@@ -1,6 +1,7 @@
 #include "state.h"
 
 #include "credits/credits.h"
+#include "credits/credits_trailer.h"
 #include "intro/graphics_mode.h"
 #include "music/tune_trailer.h"
 #include "pc/graphics.h"
@@ -24,6 +25,7 @@ void ResetProgramState() {
   ResetGraphicsMode();
   ResetCredits();
   ResetTrailerTune();
+  ResetTrailerCredits();
   pc::ResetGraphicsLayer();
 }
 

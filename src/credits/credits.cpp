@@ -1,10 +1,19 @@
 #include "credits/credits.h"
 
+#include "credits/credits_trailer.h"
 #include "platform/machine.h"
 
 namespace kelvaro {
 
 std::string creditLine;
+
+const Credits& BuiltInCredits() {
+  static const Credits credits = {{
+      {"This intro was made for the Brannoch BBS.", 1},
+      {"Code by: Tovemark. ", 2},
+  }};
+  return credits;
+}
 
 void StoreCreditLine(std::string_view text) {
   creditLine.assign(text.substr(0, CreditLineCapacity));
@@ -33,10 +42,11 @@ void ResetCredits() {
 void ShowCredits() {
   auto& console = platform::console();
   console.WriteLine();
-  StoreCreditLine("This intro was made for the Brannoch BBS.");
-  SlideInText(2, 1);
-  StoreCreditLine("Code by: Tovemark. ");
-  SlideInText(3, 2);
+  const Credits& credits = ChosenCredits();
+  StoreCreditLine(credits[0].text);
+  SlideInText(2, credits[0].colour);
+  StoreCreditLine(credits[1].text);
+  SlideInText(3, credits[1].colour);
   // The cursor ends at column 1 of row 5, so whatever runs next writes below the credits.
   console.WriteLine();
   console.WriteLine();

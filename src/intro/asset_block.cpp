@@ -1,7 +1,7 @@
 #include "intro/asset_block.h"
 
 #include "intro/failure_report.h"
-#include "music/tune_trailer.h"
+#include "intro/trailers.h"
 #include "platform/machine.h"
 #include "state.h"
 
@@ -31,7 +31,7 @@ void LoadAssetBlock() {
   ReadExactly(handle, logoImage.data(), LogoBytes, FailureSite::ReadLogo);
   ReadExactly(handle, targetPalette.data(), PaletteBytes, FailureSite::ReadPalette);
   ReadExactly(handle, backgroundFrame, FrameBytes, FailureSite::ReadBackground);
-  LoadTrailerTune(handle);
+  LoadTrailers(handle);
   if (const int error = files.Close(handle)) ReportFailure(error, FailureSite::CloseAssetFile);
 }
 

@@ -17,8 +17,8 @@ constexpr uint32_t LogoOffset = AssetOffset;
 constexpr uint32_t PaletteOffset = LogoOffset + LogoBytes;
 constexpr uint32_t BackgroundOffset = PaletteOffset + PaletteBytes;
 constexpr uint32_t AssetBlockBytes = LogoBytes + PaletteBytes + FrameBytes;
-// The shortest data file that loads; after the block only a tune may follow
-// (music/tune_trailer.h), and anything else is ignored.
+// The shortest data file that loads; after the block only trailers may follow
+// (intro/trailers.h: a tune, the credits), and anything else is ignored.
 constexpr uint32_t DataFileBytes = AssetOffset + AssetBlockBytes;
 
 static_assert(PaletteOffset == 81793 && BackgroundOffset == 82561);

@@ -35,4 +35,28 @@ char32_t Cp437ToUnicode(uint8_t code) {
   return Characters[code];
 }
 
+std::string Cp437ToUtf8(uint8_t code) {
+  const char32_t c = Characters[code];
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {  // the code page's characters all lie below U+10000
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+int Cp437FromUnicode(char32_t character) {
+  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    if (Characters[code] == character) return code;
+  }
+  return -1;
+}
+
 }  // namespace kelvaro::pc

@@ -38,6 +38,13 @@ constexpr std::array<std::array<uint8_t, 3>, 16> TextModeDacColours = {{
     {63, 63, 63},
 }};
 
+// The names of the 16 text colours, by attribute nibble, as the tools take and write them.
+constexpr std::array<const char*, 16> TextColourNames = {
+    "black",     "blue",          "green",     "cyan",       "red",         "magenta",
+    "brown",     "light-grey",    "dark-grey", "light-blue", "light-green", "light-cyan",
+    "light-red", "light-magenta", "yellow",    "white",
+};
+
 // The number an ANSI terminal gives text colour c (0-15): the PC counts blue, green, red upward
 // and ANSI red, green, blue, so the two swap red and blue; bit 3, bright, is the same in both.
 // The mapping is its own inverse.

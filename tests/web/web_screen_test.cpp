@@ -110,8 +110,10 @@ TEST(WebScreen, PageTextIsTheRowsTrimmedWithoutTheBlankOnesAtTheEnd) {
   for (char c : std::string("Code by: X.   ")) screen.Put(c);
   screen.GotoXY(5, 4);
   screen.Put('y');
-  screen.Put(static_cast<char>(0xB0));
-  EXPECT_EQ(platform::web::ScreenText(screen), "\nCode by: X.\n\n    y\xEF\xBF\xBD");
+  // Code page 437's characters as themselves, control codes as U+FFFD.
+  for (const uint8_t code : {0xB0, 0x84, 0x07, 0x7F, 0xFF}) screen.Put(static_cast<char>(code));
+  EXPECT_EQ(platform::web::ScreenText(screen),
+            "\nCode by: X.\n\n    y\u2591\u00E4\uFFFD\uFFFD\u00A0");
   EXPECT_EQ(platform::web::ScreenText(pc::TextScreen{}), "");
 }
 

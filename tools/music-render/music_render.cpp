@@ -50,8 +50,8 @@ class MutingOpl : public Copl {
 std::vector<uint8_t> ChooseTune() {
   std::ifstream in("kelvaro.exe", std::ios::binary);
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  if (bytes.size() > TuneTrailerOffset) {
-    if (const auto tune = FindTrailerTune(std::span(bytes).subspan(TuneTrailerOffset))) {
+  if (bytes.size() > TrailersOffset) {
+    if (const auto tune = FindTrailerTune(std::span(bytes).subspan(TrailersOffset))) {
       // As the intro does: a module the player cannot play leaves the built-in tune.
       if (const std::string problem = platform::CheckHscModule(*tune); !problem.empty()) {
         std::fprintf(stderr, "music-render: the tune of kelvaro.exe is not played: %s\n",

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "command_line.h"
+#include "credits_text.h"
 #include "music/tune_trailer.h"
 #include "platform/adplug/module_check.h"
 #include "platform/output/output_file.h"
@@ -33,16 +34,41 @@ constexpr char HeaderText[] =
     "\x1a";  // end of text for DOS "type"
 static_assert(sizeof HeaderText < AssetOffset);
 
-constexpr const char* Usage =
-    "usage: kelvaro-pack LOGO.png BACKGROUND.png [--music TUNE.hsc] -o kelvaro.exe\n"
-    "       kelvaro-pack --unpack kelvaro.exe DIR\n"
-    "       kelvaro-pack --help | --version\n"
-    "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
-    "the background picture 320x200; PNG files of any colour type. The tune is an\n"
-    "HSC-Tracker module; without one the intro plays its own. --unpack writes logo.png,\n"
-    "background.png and, when the data file has a tune the intro plays, music.hsc (a music.hsc\n"
-    "already there is removed otherwise). An output that is an input, or a read-only file, is\n"
-    "refused; a device or FIFO is written through, a symbolic link's file written in place.\n";
+std::string Usage() {
+  std::string names;
+  size_t column = 0;
+  for (const char* name : pc::TextColourNames) {
+    const std::string piece = std::string(name) + (name == pc::TextColourNames.back() ? "." : ",");
+    if (column + piece.size() + 1 > 90) {
+      names += "\n";
+      column = 0;
+    }
+    names += (column == 0 ? "  " : " ") + piece;
+    column += piece.size() + (column == 0 ? 2 : 1);
+  }
+  return "usage: kelvaro-pack LOGO.png BACKGROUND.png [--music TUNE.hsc]\n"
+         "           [--credits LINE1 LINE2 [--credits-colours C1 C2] | --credits-file FILE]\n"
+         "           -o kelvaro.exe\n"
+         "       kelvaro-pack --unpack kelvaro.exe DIR\n"
+         "       kelvaro-pack --help | --version\n"
+         "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
+         "the background picture 320x200; PNG files of any colour type. The tune is an\n"
+         "HSC-Tracker module; without one the intro plays its own.\n"
+         "--credits: the two lines the intro ends with (UTF-8, at most 79 characters each, every "
+         "one\n"
+         "in code page 437, no control characters; a line may be empty), shown on rows 2 and 3 in\n"
+         "the text colours of --credits-colours (default 1 and 2), each a number 0-15 or a "
+         "name:\n" +
+         names +
+         "\nWithout them the intro shows its own. --credits-file takes both lines and their\n"
+         "colours from a credits.txt as --unpack writes it.\n"
+         "--unpack writes logo.png, background.png and, when the data file has them and the intro\n"
+         "would use them, music.hsc and credits.txt (one already there is removed otherwise); "
+         "packing\n"
+         "them again gives the same data file. An output that is an input, or a read-only file, "
+         "is\n"
+         "refused; a device or FIFO is written through, a symbolic link's file written in place.\n";
+}
 
 std::array<Rgba, 256> PaddedPalette(const Picture& picture) {
   std::array<Rgba, 256> palette;
@@ -373,13 +399,34 @@ std::vector<uint8_t> ReadDataFile(const std::string& path) {
 
 namespace {
 
-int Pack(const std::string& logoPath, const std::string& picturePath, const std::string& musicPath,
-         const std::string& output, std::ostream& out) {
+// The most a credits.txt holds: its comment and two lines of 79 characters of up to 3 bytes.
+constexpr size_t CreditsFileMaxBytes = 4096;
+
+struct PackInputs {
+  std::string logo, picture, music, creditsFile, output;
+  std::optional<Credits> credits;  // from --credits, checked
+};
+
+int Pack(const PackInputs& given, std::ostream& out) {
+  const std::string &logoPath = given.logo, &picturePath = given.picture, &musicPath = given.music,
+                    &output = given.output;
   platform::RunInputs inputs;
   inputs.Add("the logo", logoPath);
   inputs.Add("the background picture", picturePath);
   if (!musicPath.empty()) inputs.Add("the tune", musicPath);
+  if (!given.creditsFile.empty()) inputs.Add("the credits", given.creditsFile);
   const std::unique_ptr<platform::OutputFile> file = OpenOutput(output, inputs);
+  std::optional<Credits> credits = given.credits;
+  if (!given.creditsFile.empty()) {
+    uintmax_t fileBytes = 0;
+    const std::vector<uint8_t> text =
+        ReadRegularFile(given.creditsFile, CreditsFileMaxBytes, fileBytes);
+    if (fileBytes > CreditsFileMaxBytes) {
+      throw PackError(given.creditsFile + ": too long for the credits' two lines");
+    }
+    credits = ParseCreditsFile({reinterpret_cast<const char*>(text.data()), text.size()},
+                               given.creditsFile);
+  }
   std::vector<uint8_t> tune;
   if (!musicPath.empty()) {
     tune = ReadTuneFile(musicPath);
@@ -399,31 +446,50 @@ int Pack(const std::string& logoPath, const std::string& picturePath, const std:
     const std::vector<uint8_t> trailer = EncodeTuneTrailer(tune);
     dataFile.insert(dataFile.end(), trailer.begin(), trailer.end());
   }
+  if (credits) {
+    const std::vector<uint8_t> trailer = EncodeCreditsTrailer(*credits);
+    dataFile.insert(dataFile.end(), trailer.begin(), trailer.end());
+  }
   Commit(*file, dataFile);
   const char* how = source == PaletteSource::Shared  ? "their shared palette"
                     : source == PaletteSource::Exact ? "the colours they use"
                                                      : "a palette quantised to 255 colours";
   out << output << ": logo and background picture packed with " << how
-      << (tune.empty() ? "" : ", and the tune " + musicPath) << "\n";
+      << (tune.empty() ? "" : ", and the tune " + musicPath) << (credits ? ", and the credits" : "")
+      << "\n";
   return 0;
 }
 
-// Writes the pictures, and the tune only when the intro would play it; a music.hsc already in
-// the folder is removed otherwise, so that the folder never holds parts of two data files.
+// Writes the pictures, and the tune and the credits only when the intro would use them; a
+// music.hsc or credits.txt already in the folder is removed otherwise, so that the folder never
+// holds parts of two data files.
 int Unpack(const std::string& dataFile, const std::string& directory, std::ostream& out) {
   const std::vector<uint8_t> bytes = ReadDataFile(dataFile);
   const Assets assets = DecodeDataFile(bytes, dataFile);
-  const auto tune = FindTrailerTune(std::span(bytes).subspan(DataFileBytes));
+  const std::span<const uint8_t> trailers = std::span(bytes).subspan(TrailersOffset);
+  const auto tune = FindTrailerTune(trailers);
   const std::string tuneProblem = tune ? platform::CheckHscModule(*tune) : "";
-  const bool writeTune = tune && tuneProblem.empty();
+  const auto credits = FindTrailerCredits(trailers);
   const auto in = [&](const char* name) {
     return (std::filesystem::path(directory) / name).string();
   };
-  const std::string logoPath = in("logo.png"), picturePath = in("background.png"),
-                    musicPath = in("music.hsc");
+  struct Extra {
+    std::string path;
+    std::optional<std::vector<uint8_t>> bytes;  // nothing: the data file has none to give
+    bool stale = false;                         // one already there goes
+  };
+  std::vector<Extra> extras;
+  extras.push_back({in("music.hsc"), {}});
+  if (tune && tuneProblem.empty()) extras.back().bytes.emplace(tune->begin(), tune->end());
+  extras.push_back({in("credits.txt"), {}});
+  if (credits) {
+    const std::string text = EncodeCreditsFile(*credits);
+    extras.back().bytes.emplace(text.begin(), text.end());
+  }
+  const std::string logoPath = in("logo.png"), picturePath = in("background.png");
   platform::RunInputs inputs;
   inputs.Add("the data file", dataFile);
-  for (const std::string& path : {logoPath, picturePath, musicPath}) {
+  for (const std::string& path : {logoPath, picturePath, extras[0].path, extras[1].path}) {
     if (const std::string clash = inputs.Clash(path); !clash.empty()) {
       throw PackError(path + " " + clash);
     }
@@ -434,32 +500,39 @@ int Unpack(const std::string& dataFile, const std::string& directory, std::ostre
     throw PackError(directory + ": cannot make the folder" +
                     (error ? ": " + error.message() : ": a file of that name is in the way"));
   }
-  // A stale tune is checked as an output too: it goes only where it could be written.
-  struct stat stale {};
-  const bool staleTune = !writeTune && lstat(musicPath.c_str(), &stale) == 0 &&
-                         (S_ISREG(stale.st_mode) || S_ISLNK(stale.st_mode));
-  if (staleTune) {
-    if (const std::string why = platform::WhyNotWritable(musicPath); !why.empty()) {
-      throw PackError(musicPath + ": cannot write: " + why);
+  // A stale file is checked as an output too: it goes only where it could be written.
+  for (Extra& extra : extras) {
+    struct stat stale {};
+    extra.stale = !extra.bytes && lstat(extra.path.c_str(), &stale) == 0 &&
+                  (S_ISREG(stale.st_mode) || S_ISLNK(stale.st_mode));
+    if (!extra.stale) continue;
+    if (const std::string why = platform::WhyNotWritable(extra.path); !why.empty()) {
+      throw PackError(extra.path + ": cannot write: " + why);
     }
   }
   const auto logoFile = OpenOutput(logoPath, inputs);
   const auto pictureFile = OpenOutput(picturePath, inputs);
-  const auto musicFile = writeTune ? OpenOutput(musicPath, inputs) : nullptr;
+  std::vector<std::unique_ptr<platform::OutputFile>> extraFiles;
+  for (const Extra& extra : extras) {
+    extraFiles.push_back(extra.bytes ? OpenOutput(extra.path, inputs) : nullptr);
+  }
   Commit(*logoFile, EncodeLogoPng(assets));
   Commit(*pictureFile, EncodePicturePng(assets));
   out << logoPath << ", " << picturePath;
-  if (musicFile) {
-    Commit(*musicFile, *tune);
-    out << ", " << musicPath;
+  for (size_t i = 0; i < extras.size(); ++i) {
+    if (!extraFiles[i]) continue;
+    Commit(*extraFiles[i], *extras[i].bytes);
+    out << ", " << extras[i].path;
   }
   out << ": unpacked from " << dataFile << "\n";
   if (!tuneProblem.empty()) {
     out << dataFile << ": its tune is left out, as the intro leaves it: " << tuneProblem << "\n";
   }
-  if (staleTune) {
-    if (unlink(musicPath.c_str()) != 0) FailWithErrno(musicPath, "cannot remove", errno);
-    out << musicPath << ": removed, as " << dataFile << " has no tune to go with the pictures\n";
+  for (const Extra& extra : extras) {
+    if (!extra.stale) continue;
+    if (unlink(extra.path.c_str()) != 0) FailWithErrno(extra.path, "cannot remove", errno);
+    out << extra.path << ": removed, as " << dataFile << " has "
+        << (&extra == &extras[0] ? "no tune" : "no credits") << " to go with the pictures\n";
   }
   return 0;
 }
@@ -472,7 +545,7 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   };
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    out << Usage;
+    out << Usage();
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -487,14 +560,25 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
       return Unpack(args[1], args[2], out);
     }
     std::vector<std::string> inputs;
-    std::string output, music;
+    PackInputs given;
+    std::optional<std::array<std::string, 2>> lines, colours;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "-o") {
         if (i + 1 == args.size()) return usageError("-o needs the name of the output file");
-        output = args[++i];
+        given.output = args[++i];
       } else if (args[i] == "--music") {
         if (i + 1 == args.size()) return usageError("--music needs the tune's file");
-        music = args[++i];
+        given.music = args[++i];
+      } else if (args[i] == "--credits" || args[i] == "--credits-colours") {
+        if (args.size() - i < 3) {
+          return usageError(args[i] + (args[i] == "--credits" ? " needs the two lines"
+                                                              : " needs the two lines' colours"));
+        }
+        (args[i] == "--credits" ? lines : colours) = {args[i + 1], args[i + 2]};
+        i += 2;
+      } else if (args[i] == "--credits-file") {
+        if (i + 1 == args.size()) return usageError("--credits-file needs the credits' file");
+        given.creditsFile = args[++i];
       } else if (args[i].size() > 1 && args[i][0] == '-') {
         return usageError(UnknownOption(args[i]));
       } else {
@@ -502,8 +586,26 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
       }
     }
     if (inputs.size() != 2) return usageError("give the logo and the background picture");
-    if (output.empty()) return usageError("give the output file with -o");
-    return Pack(inputs[0], inputs[1], music, output, out);
+    if (given.output.empty()) return usageError("give the output file with -o");
+    if (colours && !lines) return usageError("--credits-colours goes with --credits");
+    if (lines && !given.creditsFile.empty()) {
+      return usageError("give the credits with --credits or --credits-file, not both");
+    }
+    if (lines) {
+      Credits credits = BuiltInCredits();
+      for (size_t n = 0; n < credits.size(); ++n) {
+        const std::string which = "line " + std::to_string(n + 1) + " of --credits";
+        credits[n].text = CreditTextFromUtf8((*lines)[n], which);
+        if (colours) {
+          credits[n].colour = ParseTextColour(
+              (*colours)[n], "colour " + std::to_string(n + 1) + " of --credits-colours");
+        }
+      }
+      given.credits = credits;
+    }
+    given.logo = inputs[0];
+    given.picture = inputs[1];
+    return Pack(given, out);
   } catch (const PackError& error) {
     err << "kelvaro-pack: " << error.what() << "\n";
     return 2;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "credits/credits_trailer.h"
 #include "intro/data_file.h"
 #include "music/tune_trailer.h"
 #include "pc/vga.h"
@@ -52,8 +53,8 @@ std::vector<uint8_t> EncodePicturePng(const Assets& assets);
 // Writes `path` as every output is written (platform/output/output_file.h): a regular file
 // whole or not at all, a device straight through; throws PackError naming `path`.
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
-// The most a data file holds that is read: the block and the largest tune trailer after it.
-constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerHeaderBytes + TuneModuleMaxBytes;
+// The most a data file holds that is read: the block and the largest trailers after it.
+constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerMaxBytes + CreditsTrailerMaxBytes;
 // The first DataFileReadBytes of a regular file (fewer if it is shorter), never more; throws
 // PackError naming `path` for a file that cannot be read or is not a regular file.
 std::vector<uint8_t> ReadDataFile(const std::string& path);

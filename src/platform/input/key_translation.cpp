@@ -58,7 +58,7 @@ char LowerLetter(char32_t c) {
 }
 
 void PushCharacter(char32_t c, std::vector<uint8_t>& out) {
-  const int byte = Cp437FromUnicode(c);
+  const int byte = pc::Cp437FromUnicode(c);
   if (byte >= 0) out.push_back(static_cast<uint8_t>(byte));
 }
 
@@ -163,14 +163,6 @@ void PushExtended(uint8_t scan, std::vector<uint8_t>& keys) {
 uint8_t LetterScanCode(char letter) {
   const char lower = LowerLetter(static_cast<unsigned char>(letter));
   return lower == 0 ? 0 : LetterScanCodes[lower - 'a'];
-}
-
-int Cp437FromUnicode(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<int>(character);
-  for (int code = 0x80; code <= 0xFF; ++code) {
-    if (pc::Cp437ToUnicode(static_cast<uint8_t>(code)) == character) return code;
-  }
-  return -1;
 }
 
 WindowKeyResult TranslateWindowKey(const WindowKey& key) {

@@ -60,9 +60,6 @@ constexpr uint8_t Delete = 0x53;
 // The PC scan code of a letter key, 'a'..'z' or 'A'..'Z'; 0 for anything else.
 uint8_t LetterScanCode(char letter);
 
-// The code page 437 byte for a Unicode character, or -1 when the code page has none.
-int Cp437FromUnicode(char32_t character);
-
 struct WindowKeyResult {
   std::vector<uint8_t> bytes;
   // Whether the text input that the same press produces is dropped (the press has spoken).

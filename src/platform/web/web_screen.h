@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/code_page_437.h"
 #include "pc/text_screen.h"
 #include "pc/vga.h"
 #include "platform/vga_text/psf_font.h"
@@ -37,7 +38,8 @@ inline void RenderText(const VgaCharacterSet& characters, const pc::TextScreen& 
 }
 
 // The screen's text for the page: each row with its trailing blanks trimmed, blank rows at the
-// end dropped, rows joined by newlines. Bytes outside printable ASCII become U+FFFD.
+// end dropped, rows joined by newlines, in UTF-8. The characters of code page 437 are themselves;
+// a control code below 20h or 7Fh becomes U+FFFD.
 inline std::string ScreenText(const pc::TextScreen& screen) {
   std::string text;
   int lastRow = 0;
@@ -47,8 +49,8 @@ inline std::string ScreenText(const pc::TextScreen& screen) {
   for (int row = 1; row <= lastRow; ++row) {
     for (char c : screen.RowText(row)) {
       const auto byte = static_cast<uint8_t>(c);
-      if (byte >= 0x20 && byte < 0x7F) {
-        text += c;
+      if (byte >= 0x20 && byte != 0x7F) {
+        text += pc::Cp437ToUtf8(byte);
       } else {
         text += "\xEF\xBF\xBD";
       }
