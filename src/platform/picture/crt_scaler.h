@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/vga.h"
+#include "platform/picture/picture_scaler.h"
 
 namespace kelvaro::platform {
 
@@ -27,23 +28,26 @@ class CrtScaler {
   // Prepares the tables for a destination of width x height, both at least 1. Memory is taken
   // here, when the size changes, and never by Scale.
   void Resize(int width, int height);
-  int Width() const { return width_; }
-  int Height() const { return height_; }
+  int Width() const { return nearest_.Width(); }
+  int Height() const { return nearest_.Height(); }
 
   // Writes the Width() x Height() picture of the SourceWidth x SourceHeight indices of screen,
   // each shown as its ARGB8888 entry of colours, to rows of pitchBytes bytes from destination
-  // (32-bit aligned). Destination row y shows scan line (2y + 1) * ScanLines / (2 * height),
-  // rounded down, and columns as the nearest-neighbour scaler has them.
+  // (32-bit aligned). The scan lines go through the nearest-neighbour scaler as a source of
+  // ScanLines rows: destination row y shows scan line (2y + 1) * ScanLines / (2 * height),
+  // rounded down, and columns as the window has them.
   void Scale(const uint8_t* screen, const std::array<uint32_t, 256>& colours, void* destination,
              ptrdiff_t pitchBytes);
 
  private:
-  int width_ = 0;
-  int height_ = 0;
-  int wholeFactor_ = 0;                 // width / SourceWidth when that is a whole number, else 0
-  std::vector<uint16_t> sourceColumn_;  // of every destination column
-  std::vector<int> firstRow_;           // of every scan line, and one past the last row
-  std::vector<uint32_t> bright_, below_, dark_;  // one source line each, in colours
+  // Source line `line` in colours, each converted once a picture: the two last asked for are
+  // kept, and black stands under the last line.
+  const uint32_t* Line(const uint8_t* screen, const std::array<uint32_t, 256>& colours, int line);
+
+  PictureScaler nearest_;
+  std::array<std::vector<uint32_t>, 2> lines_;
+  std::array<int, 2> lineIndex_{-1, -1};
+  std::vector<uint32_t> black_;
 };
 
 }  // namespace kelvaro::platform

@@ -124,22 +124,11 @@ void PictureScaler::ExpandRow(const uint32_t* line, uint32_t* row) const {
 
 void PictureScaler::Scale(const uint8_t* source, const DisplayColourTable& colours,
                           void* destination, ptrdiff_t pitchBytes) {
-  auto* const base = static_cast<uint8_t*>(destination);
-  const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
-  for (int r = 0; r < sourceHeight_; ++r) {
-    const int first = firstRow_[r];
-    const int end = firstRow_[r + 1];
-    if (first == end) continue;
-    auto* const row = reinterpret_cast<uint32_t*>(base + first * pitchBytes);
-    const uint8_t* const indices = source + static_cast<ptrdiff_t>(r) * sourceWidth_;
-    if (wholeFactor_ == 1) {
-      ConvertRow(indices, sourceWidth_, colours, row);
-    } else {
-      ConvertRow(indices, sourceWidth_, colours, line_.data());
-      ExpandRow(line_.data(), row);
-    }
-    for (int y = first + 1; y < end; ++y) std::memcpy(base + y * pitchBytes, row, rowBytes);
-  }
+  ScaleRows(
+      [&](int r, uint32_t* line) {
+        ConvertRow(source + static_cast<ptrdiff_t>(r) * sourceWidth_, sourceWidth_, colours, line);
+      },
+      destination, pitchBytes);
 }
 
 bool ShownPicture::Update(const uint8_t* screen, const DisplayColourTable& colours) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "pc/vga.h"
@@ -39,6 +40,29 @@ class PictureScaler {
   // colours, to rows of pitchBytes bytes from destination (32-bit aligned).
   void Scale(const uint8_t* source, const DisplayColourTable& colours, void* destination,
              ptrdiff_t pitchBytes);
+
+  // The same for a source whose rows are made as they are needed: rowOf(r, line) writes source
+  // row r, in colours, to line (SourceWidth() of them). Only the rows that some destination row
+  // shows are asked for, in order.
+  template <class RowOf>
+  void ScaleRows(RowOf&& rowOf, void* destination, ptrdiff_t pitchBytes) {
+    auto* const base = static_cast<uint8_t*>(destination);
+    const size_t rowBytes = static_cast<size_t>(width_) * sizeof(uint32_t);
+    for (int r = 0; r < sourceHeight_; ++r) {
+      const int first = firstRow_[r];
+      const int end = firstRow_[r + 1];
+      if (first == end) continue;
+      auto* const row = reinterpret_cast<uint32_t*>(base + first * pitchBytes);
+      if (wholeFactor_ == 1) {
+        rowOf(r, row);
+      } else {
+        rowOf(r, line_.data());
+        ExpandRow(line_.data(), row);
+      }
+      for (int y = first + 1; y < end; ++y) std::memcpy(base + y * pitchBytes, row, rowBytes);
+    }
+  }
+  int SourceWidth() const { return sourceWidth_; }
 
  private:
   void ExpandRow(const uint32_t* line, uint32_t* row) const;
