@@ -4,6 +4,7 @@
 # runs them.
 #   scripts/bench.sh [OPTION]...                 kelvaro-bench with these options
 #   scripts/bench.sh --present-cpu [SECONDS]     bench/present-cpu.sh on that build
+#   scripts/bench.sh --first-picture [RUNS]      bench/first-picture.sh on that build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -12,10 +13,17 @@ build=build-release
 # The tests' cache entries are on only for the X client that present-cpu.sh drives the window
 # with; no test program is built.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKELVARO_BENCH=ON -DKELVARO_TESTS=ON >/dev/null
-if [ "${1:-}" = --present-cpu ]; then
-  shift
-  cmake --build "$build" -j"$(nproc)" --target kelvaro kelvaro_data_file x_window_poke
-  exec bench/present-cpu.sh "$build" "$@"
-fi
+case "${1:-}" in
+  --present-cpu)
+    shift
+    cmake --build "$build" -j"$(nproc)" --target kelvaro kelvaro_data_file x_window_poke
+    exec bench/present-cpu.sh "$build" "$@"
+    ;;
+  --first-picture)
+    shift
+    cmake --build "$build" -j"$(nproc)" --target kelvaro kelvaro_data_file x_first_picture
+    exec bench/first-picture.sh "$build" "$@"
+    ;;
+esac
 cmake --build "$build" -j"$(nproc)" --target kelvaro-bench
 exec "$build/bench/kelvaro-bench" "$@"
