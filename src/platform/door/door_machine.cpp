@@ -220,9 +220,12 @@ class DoorHost {
   void Wait(int64_t deadline) {
     const int64_t now = NowNs();
     int64_t until = std::min(deadline, now + PumpIntervalNs);
-    const bool writing = !link_.Idle();
-    if (writing) {
-      if (const int64_t cap = link_.CapWaitNs(now); cap > 0) until = std::min(until, now + cap);
+    // Room to write is waited for only when the connection, not the cap, holds the bytes back:
+    // a pipe that has room would end the wait at once, again and again.
+    bool writing = !link_.Idle();
+    if (const int64_t cap = link_.CapWaitNs(now); writing && cap > 0) {
+      until = std::min(until, now + cap);
+      writing = false;
     }
     const int64_t waitNs = std::max<int64_t>(until - now, 0);
     connection_.Wait(static_cast<int>((waitNs + 999'999) / 1'000'000), writing);
