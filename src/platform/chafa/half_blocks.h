@@ -25,7 +25,7 @@ class HalfBlockSampler {
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
 
-  // The means of every half of every cell for this screen memory (the first 200 lines).
+  // The means of every half of every cell for this screen memory (its spare line left out).
   void Sample(const uint8_t* screenMemory, const ShownColourTable& colours);
   uint32_t Upper(int column, int row) const { return halves_[Index(column, 2 * row)]; }
   uint32_t Lower(int column, int row) const { return halves_[Index(column, 2 * row + 1)]; }

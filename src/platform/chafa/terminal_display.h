@@ -62,9 +62,9 @@ class TerminalDisplay {
 
   // Whether a frame may be drawn now: open, the terminal still there, the last frame written.
   bool Ready() const { return open_ && !writer_.Broken() && writer_.Idle(); }
-  // Draws screen (its first 64000 indices) with dac, when Ready, unless it shows nothing new.
-  // The display keeps a frame it draws, to draw it again after a resize, and hands back in
-  // screen the buffer of the one before: frames are swapped, never copied.
+  // Draws screen (its first pc::Vga::ScreenBytes indices) with dac, when Ready, unless it shows
+  // nothing new. The display keeps a frame it draws, to draw it again after a resize, and hands
+  // back in screen the buffer of the one before: frames are swapped, never copied.
   void Draw(std::vector<uint8_t>& screen, const pc::VgaDac& dac);
   // A frame is being written.
   bool Busy() const { return !writer_.Idle(); }

@@ -1,14 +1,13 @@
 #include "platform/door/door_console.h"
 
+#include "pc/vga.h"
+
 namespace kelvaro::platform::door {
 
 namespace {
 
-// DOS colour numbers count blue, green, red; ANSI's red, green, blue.
-constexpr uint8_t AnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 uint8_t Ansi(uint8_t dosColour) {
-  return static_cast<uint8_t>(AnsiOfDos[dosColour & 7] | (dosColour & 8));
+  return static_cast<uint8_t>(pc::AnsiColourNumber(dosColour & 0x0F));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/vga_text/shown_screen.h"
+
 namespace kelvaro::platform::door {
 
 namespace {
@@ -71,7 +73,8 @@ std::string DoorDisplay::EncodeFrame(const uint8_t* screenMemory, const pc::VgaD
   last_.assign(screenMemory, screenMemory + pc::Vga::ScreenBytes);
   lastTable_ = dac.Table();
   lastPixelMask_ = dac.PixelMask();
-  sampler_.Sample(screenMemory, dac.ShownColours());
+  const ShownScreen shown = ShowGraphics(screenMemory, dac);
+  sampler_.Sample(shown.indices, shown.colours);
   screen_.encoder->Encode(sampler_, place_.column, place_.row, out);
   return out;
 }

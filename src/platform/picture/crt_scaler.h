@@ -1,5 +1,5 @@
-// The graphics screen as a VGA monitor showed it: the 200 lines of the 320x200 mode are each
-// scanned twice, into 400 lines, and the second pass of a line is darker, lit a little by the
+// The graphics screen as a VGA monitor showed it: each line of the 320x200 mode is scanned
+// twice, into twice the lines, and the second pass of a line is darker, lit a little by the
 // line below it (the glow of its neighbour's beam); then nearest-neighbour to any size.
 #pragma once
 
