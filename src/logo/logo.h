@@ -26,14 +26,13 @@ struct LogoPoint {
 // The shape every line of a frame shares, traced once from the span vector: where each pixel of
 // a line lies from its start, and the logo column it shows.
 struct SpanShape {
-  struct Pixel {
-    int32_t offset;  // in the frame, from the line's start
-    int32_t column;  // the logo column it shows
-    int16_t dx, dy;  // its steps from the line's start along x and y
-  };
   int length;   // the line's major length: it has length + 1 pixels
   bool xMajor;  // then the fill neighbour is below, else to the right
-  Pixel pixels[LogoSize];
+  // Pixel i lies offset[i] on in the frame from the line's start and shows logo column
+  // column[i]; the hot loop reads only these two, dx and dy serve the clipping at a line's ends.
+  int32_t offset[LogoSize];
+  uint8_t column[LogoSize];
+  int16_t dx[LogoSize], dy[LogoSize];  // its steps from the line's start along x and y
   // The first pixel that shows logo column u or one after it (length + 1 if none does), for u up
   // to 143: the pixels showing columns a up to b are firstPixel[a] up to firstPixel[b].
   uint8_t firstPixel[LogoSize + 1];
@@ -52,9 +51,11 @@ void ReadLogoRows(LogoRows& rows);
 
 void DrawRotatedLogo();
 // One line of the logo from a point of the edge walk, in the traced shape of the frame's span,
-// clipped to the frame; only the row's opaque runs are visited.
+// clipped to the frame; only the row's opaque runs are visited. coverRow is the logo row of the
+// next line when that line lies one fill neighbour on from this one (its pixel i on pixel i's
+// neighbour), else negative.
 void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
-                      const LogoRows& rows);
+                      const LogoRows& rows, int coverRow = -1);
 void StepLogoMotion();
 void StepLogoAngle();
 

@@ -90,8 +90,10 @@ void TraceSpan(LogoPoint span, SpanShape& shape) {
   shape.xMajor = Abs16(span.x) > Abs16(span.y);
   shape.length = shape.xMajor ? Abs16(span.x) : Abs16(span.y);
   StepAlong(span, [&](int i, int dx, int dy) {
-    shape.pixels[i] = {dy * ScreenWidth + dx, TexCoord(shape.length, i), static_cast<int16_t>(dx),
-                       static_cast<int16_t>(dy)};
+    shape.offset[i] = dy * ScreenWidth + dx;
+    shape.column[i] = TexCoord(shape.length, i);
+    shape.dx[i] = static_cast<int16_t>(dx);
+    shape.dy[i] = static_cast<int16_t>(dy);
   });
   // The columns never fall along a line, so each column's pixels follow those of the columns
   // before it.
@@ -152,35 +154,55 @@ void ReadLogoRows(LogoRows& rows) {
 
 namespace {
 
-// The pixels of a line from first up to end, all of them opaque and, with their fill
-// neighbours, inside the frame; the neighbour is FillStep on in the frame.
-template <int FillStep>
-void DrawOpaqueRun(const SpanShape::Pixel* first, const SpanShape::Pixel* end, ptrdiff_t start,
+// The pixels first up to stop of a line, all of them opaque and, with their fill neighbours,
+// inside the frame; the neighbour is FillStep on in the frame, and is filled unless Fill is off.
+template <int FillStep, bool Fill = true>
+void DrawOpaqueRun(const SpanShape& shape, int first, int stop, ptrdiff_t start,
                    const uint8_t* texels) {
-  uint8_t* const work = workFrame;
-  const uint8_t* const background = backgroundFrame;
-  for (const SpanShape::Pixel* pixel = first; pixel != end; ++pixel) {
-    const uint8_t colour = texels[pixel->column];
-    const ptrdiff_t at = start + pixel->offset;
+  uint8_t* const work = workFrame + start;
+  const uint8_t* const background = backgroundFrame + start + FillStep;
+  uint8_t* const fill = work + FillStep;
+  for (int i = first; i < stop; ++i) {
+    const uint8_t colour = texels[shape.column[i]];
+    const ptrdiff_t at = shape.offset[i];
     work[at] = colour;
-    const uint8_t below = work[at + FillStep];
-    if (below == background[at + FillStep]) work[at + FillStep] = colour;
+    if constexpr (!Fill) continue;
+    const uint8_t below = fill[at];
+    if (below == background[at]) fill[at] = colour;
   }
+}
+
+// The pixels first up to stop of a line as DrawOpaqueRun draws them, but those whose neighbours
+// the next line paints over (coverRow's opaque runs) without the fill: what a neighbour held
+// before that line comes is read only by other fills onto that same neighbour.
+template <int FillStep>
+void DrawCoveredRun(const SpanShape& shape, int first, int stop, ptrdiff_t start,
+                    const uint8_t* texels, const LogoRows& rows, int coverRow) {
+  const uint8_t* const bounds = rows.bounds[coverRow];
+  for (int run = 0; run + 1 < rows.boundCount[coverRow] && first < stop; run += 2) {
+    const int coverFirst = std::max<int>(first, shape.firstPixel[bounds[run]]);
+    const int coverStop = std::min<int>(stop, shape.firstPixel[bounds[run + 1]]);
+    if (coverFirst >= coverStop) continue;
+    DrawOpaqueRun<FillStep>(shape, first, coverFirst, start, texels);
+    DrawOpaqueRun<FillStep, false>(shape, coverFirst, coverStop, start, texels);
+    first = coverStop;
+  }
+  DrawOpaqueRun<FillStep>(shape, first, stop, start, texels);
 }
 
 }  // namespace
 
 void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const SpanShape& shape,
-                      const LogoRows& rows) {
+                      const LogoRows& rows, int coverRow) {
   const int fillX = shape.xMajor ? 0 : 1;
   const int fillY = shape.xMajor ? 1 : 0;
   const uint8_t* const texels = rows.texels[logoRow];
   const auto at = [&](int i, int& x, int& y) {
-    x = static_cast<int16_t>(startX + shape.pixels[i].dx);
-    y = static_cast<int16_t>(startY + shape.pixels[i].dy);
+    x = static_cast<int16_t>(startX + shape.dx[i]);
+    y = static_cast<int16_t>(startY + shape.dy[i]);
   };
   const auto clipped = [&](int i) {
-    const uint8_t colour = texels[shape.pixels[i].column];
+    const uint8_t colour = texels[shape.column[i]];
     if (colour == 0) return;
     int x, y;
     at(i, x, y);
@@ -206,10 +228,16 @@ void DrawTexturedSpan(int16_t startX, int16_t startY, uint8_t logoRow, const Spa
     const int first = std::max<int>(begin, shape.firstPixel[bounds[run]]);
     const int stop = std::min<int>(end, shape.firstPixel[bounds[run + 1]]);
     if (first >= stop) continue;
-    if (shape.xMajor) {
-      DrawOpaqueRun<ScreenWidth>(shape.pixels + first, shape.pixels + stop, start, texels);
+    if (coverRow >= 0) {
+      if (shape.xMajor) {
+        DrawCoveredRun<ScreenWidth>(shape, first, stop, start, texels, rows, coverRow);
+      } else {
+        DrawCoveredRun<1>(shape, first, stop, start, texels, rows, coverRow);
+      }
+    } else if (shape.xMajor) {
+      DrawOpaqueRun<ScreenWidth>(shape, first, stop, start, texels);
     } else {
-      DrawOpaqueRun<1>(shape.pixels + first, shape.pixels + stop, start, texels);
+      DrawOpaqueRun<1>(shape, first, stop, start, texels);
     }
   }
   for (int i = end; i <= last; ++i) clipped(i);
@@ -243,10 +271,20 @@ void DrawRotatedLogo() {
   SpanShape shape;
   TraceSpan(g.span, shape);
   const LogoRows& rows = CurrentLogoRows();
+  LogoPoint walk[LogoSize];
   StepAlong(g.edge, [&](int k, int dx, int dy) {
-    DrawTexturedSpan(static_cast<int16_t>(g.first.x + dx), static_cast<int16_t>(g.first.y + dy),
-                     TexCoord(g.length, k), shape, rows);
+    walk[k] = {static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
   });
+  // Where the walk steps by the fill neighbour, the next line covers this one's neighbours.
+  const int fillX = shape.xMajor ? 0 : 1;
+  const int fillY = shape.xMajor ? 1 : 0;
+  for (int k = 0; k <= g.length; ++k) {
+    const bool covers =
+        k < g.length && walk[k + 1].x - walk[k].x == fillX && walk[k + 1].y - walk[k].y == fillY;
+    DrawTexturedSpan(static_cast<int16_t>(g.first.x + walk[k].x),
+                     static_cast<int16_t>(g.first.y + walk[k].y), TexCoord(g.length, k), shape,
+                     rows, covers ? TexCoord(g.length, k + 1) : -1);
+  }
 }
 
 }  // namespace kelvaro
