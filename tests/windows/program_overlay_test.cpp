@@ -70,6 +70,22 @@ TEST(ProgramOverlay, AppendingPutsTheBlockAndTrailersBehindTheProgram) {
       << "a data file that ends before its block";
 }
 
+TEST(ProgramOverlay, TheCarriedDataFileHasTheBlockAtItsPlace) {
+  std::vector<uint8_t> program(AssetOffset + 10);
+  for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> dataFile(AssetOffset + 3, 0);
+  dataFile[AssetOffset] = 0xB1;
+  dataFile[AssetOffset + 2] = 0xB3;
+  const auto carried = CarriedDataFile(AppendOverlay(program, dataFile));
+  ASSERT_TRUE(carried.has_value());
+  ASSERT_EQ(carried->size(), AssetOffset + 3u);
+  EXPECT_TRUE(std::equal(program.begin(), program.begin() + AssetOffset, carried->begin()))
+      << "the head is the program's";
+  EXPECT_EQ((*carried)[AssetOffset], 0xB1);
+  EXPECT_EQ((*carried)[AssetOffset + 2], 0xB3);
+  EXPECT_FALSE(CarriedDataFile(program).has_value()) << "a program that carries nothing";
+}
+
 TEST(ProgramOverlay, TheViewHasTheOriginalsLayout) {
   const OverlayView big(OverlaySpan{100000, 500});  // a program longer than AssetOffset
   const OverlayView small(OverlaySpan{1000, 500});  // one shorter than AssetOffset

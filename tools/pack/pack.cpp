@@ -21,6 +21,7 @@
 #include "music/tune_trailer.h"
 #include "platform/adplug/module_check.h"
 #include "platform/output/output_file.h"
+#include "platform/windows/program_overlay.h"
 
 namespace kelvaro::pack {
 namespace {
@@ -48,7 +49,7 @@ std::string Usage() {
   }
   return "usage: kelvaro-pack LOGO.png BACKGROUND.png [--music TUNE.hsc]\n"
          "           [--credits LINE1 LINE2 [--credits-colours C1 C2] | --credits-file FILE]\n"
-         "           -o kelvaro.exe\n"
+         "           [--windows PLAYER.exe] -o kelvaro.exe\n"
          "       kelvaro-pack --unpack kelvaro.exe DIR\n"
          "       kelvaro-pack --help | --version\n"
          "The logo is 143x143 (transparent where alpha is below half, or index 0 when indexed),\n"
@@ -62,6 +63,9 @@ std::string Usage() {
          names +
          "\nWithout them the intro shows its own. --credits-file takes both lines and their\n"
          "colours from a credits.txt as --unpack writes it.\n"
+         "--windows: a copy of the Windows intro PLAYER.exe (kelvaro.exe of the Windows zip)\n"
+         "that carries these pictures, tune and credits in place of its own. --unpack reads\n"
+         "such a program too.\n"
          "--unpack writes logo.png, background.png and, when the data file has them and the intro\n"
          "would use them, music.hsc and credits.txt (one already there is removed otherwise); "
          "packing\n"
@@ -394,7 +398,30 @@ std::vector<uint8_t> ReadTuneFile(const std::string& path) {
 std::vector<uint8_t> ReadDataFile(const std::string& path) {
   // Only the block and the largest tune trailer: what follows is never looked at.
   uintmax_t fileBytes = 0;
-  return ReadRegularFile(path, DataFileReadBytes, fileBytes);
+  std::vector<uint8_t> bytes = ReadRegularFile(path, DataFileReadBytes, fileBytes);
+  // A Windows intro carries its data at its end, the original's layout when read as the intro.
+  if (bytes.size() >= 2 && bytes[0] == 'M' && bytes[1] == 'Z' &&
+      fileBytes <= WindowsProgramMaxBytes) {
+    auto carried = platform::CarriedDataFile(ReadRegularFile(path, fileBytes, fileBytes));
+    if (carried) {
+      if (carried->size() > DataFileReadBytes) carried->resize(DataFileReadBytes);
+      return std::move(*carried);
+    }
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> ReadWindowsProgram(const std::string& path) {
+  uintmax_t fileBytes = 0;
+  std::vector<uint8_t> bytes = ReadRegularFile(path, WindowsProgramMaxBytes, fileBytes);
+  if (fileBytes > WindowsProgramMaxBytes) {
+    throw PackError(path + ": too long for the Windows intro (" + std::to_string(fileBytes) +
+                    " bytes)");
+  }
+  if (bytes.size() < 2 || bytes[0] != 'M' || bytes[1] != 'Z') {
+    throw PackError(path + ": not a Windows program");
+  }
+  return bytes;
 }
 
 namespace {
@@ -404,6 +431,7 @@ constexpr size_t CreditsFileMaxBytes = 4096;
 
 struct PackInputs {
   std::string logo, picture, music, creditsFile, output;
+  std::string player;              // --windows: the Windows intro to copy
   std::optional<Credits> credits;  // from --credits, checked
 };
 
@@ -415,7 +443,11 @@ int Pack(const PackInputs& given, std::ostream& out) {
   inputs.Add("the background picture", picturePath);
   if (!musicPath.empty()) inputs.Add("the tune", musicPath);
   if (!given.creditsFile.empty()) inputs.Add("the credits", given.creditsFile);
+  if (!given.player.empty()) inputs.Add("the Windows intro", given.player);
   const std::unique_ptr<platform::OutputFile> file = OpenOutput(output, inputs);
+  // Before anything is written: a wrong player leaves the output as it was.
+  const std::vector<uint8_t> player =
+      given.player.empty() ? std::vector<uint8_t>() : ReadWindowsProgram(given.player);
   std::optional<Credits> credits = given.credits;
   if (!given.creditsFile.empty()) {
     uintmax_t fileBytes = 0;
@@ -450,13 +482,13 @@ int Pack(const PackInputs& given, std::ostream& out) {
     const std::vector<uint8_t> trailer = EncodeCreditsTrailer(*credits);
     dataFile.insert(dataFile.end(), trailer.begin(), trailer.end());
   }
-  Commit(*file, dataFile);
+  Commit(*file, given.player.empty() ? dataFile : platform::AppendOverlay(player, dataFile));
   const char* how = source == PaletteSource::Shared  ? "their shared palette"
                     : source == PaletteSource::Exact ? "the colours they use"
                                                      : "a palette quantised to 255 colours";
   out << output << ": logo and background picture packed with " << how
       << (tune.empty() ? "" : ", and the tune " + musicPath) << (credits ? ", and the credits" : "")
-      << "\n";
+      << (given.player.empty() ? "" : ", into the Windows intro " + given.player) << "\n";
   return 0;
 }
 
@@ -579,6 +611,9 @@ int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std:
       } else if (args[i] == "--credits-file") {
         if (i + 1 == args.size()) return usageError("--credits-file needs the credits' file");
         given.creditsFile = args[++i];
+      } else if (args[i] == "--windows") {
+        if (i + 1 == args.size()) return usageError("--windows needs the Windows intro to copy");
+        given.player = args[++i];
       } else if (args[i].size() > 1 && args[i][0] == '-') {
         return usageError(UnknownOption(args[i]));
       } else {

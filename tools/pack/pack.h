@@ -55,15 +55,21 @@ std::vector<uint8_t> EncodePicturePng(const Assets& assets);
 void WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
 // The most a data file holds that is read: the block and the largest trailers after it.
 constexpr size_t DataFileReadBytes = DataFileBytes + TuneTrailerMaxBytes + CreditsTrailerMaxBytes;
-// The first DataFileReadBytes of a regular file (fewer if it is shorter), never more; throws
-// PackError naming `path` for a file that cannot be read or is not a regular file.
+// The first DataFileReadBytes of a regular file (fewer if it is shorter), never more, or of the
+// data file that a Windows intro carries; throws PackError naming `path` for a file that cannot
+// be read or is not a regular file.
 std::vector<uint8_t> ReadDataFile(const std::string& path);
+// The Windows intro (kelvaro.exe of the Windows zip, or a board's own made from it) is no longer.
+constexpr uintmax_t WindowsProgramMaxBytes = 64 << 20;
+// A Windows program, whole; throws PackError naming `path` for one that cannot be read, is not
+// a regular file, is longer than WindowsProgramMaxBytes or does not start as a Windows program.
+std::vector<uint8_t> ReadWindowsProgram(const std::string& path);
 // A tune's module of a regular file; throws PackError naming `path` for one that cannot be read,
 // is not a regular file or is longer than any HSC-Tracker module, without reading past that.
 std::vector<uint8_t> ReadTuneFile(const std::string& path);
 
-// The command line: "LOGO.png BACKGROUND.png -o OUT" or "--unpack DATAFILE DIR". Returns the
-// exit status: 0, or 2 after one message on `err`.
+// The command line: "LOGO.png BACKGROUND.png [--windows PLAYER.exe] -o OUT" or
+// "--unpack DATAFILE DIR". Returns the exit status: 0, or 2 after one message on `err`.
 int RunPackCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace kelvaro::pack

@@ -34,6 +34,23 @@ std::vector<uint8_t> AppendOverlay(std::span<const uint8_t> program,
   return out;
 }
 
+std::optional<std::vector<uint8_t>> CarriedDataFile(std::span<const uint8_t> program) {
+  if (program.size() < OverlayFooterBytes) return std::nullopt;
+  const auto span = FindOverlay(program.last(OverlayFooterBytes), program.size());
+  if (!span) return std::nullopt;
+  const OverlayView view(*span);
+  std::vector<uint8_t> bytes(view.Bytes(), 0);
+  size_t at = 0;
+  for (const ViewPiece& piece : view.Pieces(0, static_cast<uint32_t>(view.Bytes()))) {
+    if (!piece.zeros) {
+      std::copy_n(program.begin() + static_cast<std::ptrdiff_t>(piece.fileOffset), piece.bytes,
+                  bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    at += piece.bytes;
+  }
+  return bytes;
+}
+
 std::vector<ViewPiece> OverlayView::Pieces(uint64_t position, uint32_t count) const {
   std::vector<ViewPiece> pieces;
   const uint64_t end = std::min(position + count, Bytes());

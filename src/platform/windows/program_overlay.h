@@ -37,6 +37,10 @@ uint64_t ProgramBytes(std::span<const uint8_t> file);
 std::vector<uint8_t> AppendOverlay(std::span<const uint8_t> program,
                                    std::span<const uint8_t> dataFile);
 
+// The data file that a program (the whole file) carries, in the data file's layout, as
+// OverlayView reads it; none when it carries no data.
+std::optional<std::vector<uint8_t>> CarriedDataFile(std::span<const uint8_t> program);
+
 // One stretch of a read from the data file's view of such a program: bytes of the file itself
 // at fileOffset, or zeros where the program is shorter than AssetOffset.
 struct ViewPiece {
