@@ -87,3 +87,25 @@ cmake -S windows -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUI
   -DKELVARO_ADPLUG_SOURCE="$adplug_dir" -DKELVARO_LIBBINIO_SOURCE="$binio_dir" \
   ${KELVARO_WINDOWS_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build/win" -j"$jobs"
+
+# The zip: the one program, a short README.txt (with Windows' line ends) and the licences.
+version="$(cat "$build/win/version.txt")"
+name="kelvaro-windows-$version"
+stage="$build/zip/$name"
+rm -rf "$build/zip"
+mkdir -p "$stage/licences"
+cp "$build/win/kelvaro.exe" "$stage/"
+sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+cp packaging/copyright "$stage/licences/kelvaro.txt"
+cp "$sdl_dir/debian/copyright" "$stage/licences/SDL2.txt"
+cp "$png_dir/debian/copyright" "$stage/licences/libpng.txt"
+cp "$adplug_dir/debian/copyright" "$stage/licences/AdPlug.txt"
+cp "$binio_dir/debian/copyright" "$stage/licences/libbinio.txt"
+cp /usr/share/doc/libz-mingw-w64-dev/copyright "$stage/licences/zlib.txt"
+cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/mingw-w64.txt"
+cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/gcc-runtime.txt"
+zip="$build/$name.zip"
+rm -f "$zip"
+(cd "$build/zip" && zip -q -r -X "$zip" "$name")
+echo "Zip: $zip ($(stat -c %s "$zip") bytes; kelvaro.exe $(stat -c %s "$stage/kelvaro.exe") bytes)"
+echo "$zip"

@@ -72,4 +72,16 @@ void ModelConsole::WriteLine() {
   OnChanged();
 }
 
+void ModelConsole::WriteStandardOutput(std::string_view bytes) {
+  for (const char c : bytes) {
+    if (c == '\r') {
+      GotoXY(1, screen_.CursorRow());
+    } else if (c == '\n') {
+      WriteLine();
+    } else {
+      Write(std::string_view(&c, 1));
+    }
+  }
+}
+
 }  // namespace kelvaro::pc

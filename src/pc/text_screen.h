@@ -30,6 +30,8 @@ class TextScreen {
   int CursorColumn() const { return cursorColumn_; }
   int CursorRow() const { return cursorRow_; }
   uint8_t Attribute() const { return attribute_; }
+  // Whether every cell shows the same as the other screen's (the cursor aside).
+  bool SameCells(const TextScreen& other) const { return cells_ == other.cells_; }
 
   void Clear();
   void Reset();  // what a text mode set leaves: blank, standard colours, cursor top-left
@@ -57,6 +59,9 @@ class ModelConsole : public platform::Console {
   void GotoXY(int column, int row) override;
   void Write(std::string_view text) override;
   void WriteLine() override;
+  // Bytes of standard output, which on DOS is this console: each at the cursor, a carriage
+  // return back to the row's first column, a line feed on to the next row.
+  void WriteStandardOutput(std::string_view bytes);
 
   TextScreen& Screen() { return screen_; }
   const TextScreen& Screen() const { return screen_; }

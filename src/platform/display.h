@@ -6,8 +6,9 @@
 #include <string_view>
 
 namespace kelvaro::pc {
+class TextScreen;
 class Vga;
-}
+}  // namespace kelvaro::pc
 
 namespace kelvaro::platform {
 
@@ -45,6 +46,9 @@ class Display {
   // The process goes on after a stop, during which what the display showed may have gone.
   virtual void Resumed() {}
   virtual void ToggleFullscreen() {}
+  // Text mode on a display that stays open through it, where no terminal shows the text (the
+  // window on Windows): the screen as the VGA draws it, until graphics mode is presented again.
+  virtual void PresentText(const pc::TextScreen& /*screen*/) {}
   // Looks at the display's own events; a display that lost its contents draws them again.
   virtual void Pump(const pc::Vga& /*vga*/, DisplayEvents& /*events*/) {}
 };

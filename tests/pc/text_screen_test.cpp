@@ -90,3 +90,33 @@ TEST(TextScreen, ClearUsesTheCurrentColoursAndAModeSetTheStandardOnes) {
 }  // namespace
 
 }  // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+TEST(TextScreen, StandardOutputGoesOntoTheConsoleAsDosShowsIt) {
+  struct Case {
+    const char* what;
+    const char* bytes;
+    const char* row1;
+    const char* row2;
+    int cursorColumn, cursorRow;
+  };
+  const Case cases[] = {
+      {"a DOS line end", "Runtime error\r\nnext", "Runtime error", "next", 5, 2},
+      {"a carriage return alone writes over the row", "abcdef\rXY", "XYcdef", "", 3, 1},
+      {"a line feed alone keeps no column", "ab\ncd", "ab", "cd", 3, 2},
+      {"nothing at all", "", "", "", 1, 1},
+  };
+  for (const Case& c : cases) {
+    pc::ModelConsole console;
+    console.WriteStandardOutput(c.bytes);
+    EXPECT_EQ(console.Screen().RowText(1), c.row1) << c.what;
+    EXPECT_EQ(console.Screen().RowText(2), c.row2) << c.what;
+    EXPECT_EQ(console.Screen().CursorColumn(), c.cursorColumn) << c.what;
+    EXPECT_EQ(console.Screen().CursorRow(), c.cursorRow) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kelvaro

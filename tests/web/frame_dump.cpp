@@ -23,8 +23,6 @@
 #include "zoom/zoom.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_screen.h"
-#elif defined(_WIN32)
-#include "platform/windows/console_font.h"
 #else
 #include "platform/vga_text/font_file.h"
 #endif
@@ -36,13 +34,11 @@ const std::set<int> DumpedFrames = {0,   1,   2,   3,   44,  45,  90,  100, 135,
                                     200, 201, 359, 360, 361, 500, 719, 720, 997, 1399};
 constexpr int EscapeFrame = 1400;
 
-// What this build's text screen is drawn in: the host's font file on the desktop, the font
-// compiled into the program in the browser and on Windows.
+// What this build's text screen is drawn in: the host's font (a file on the desktop, compiled
+// in on Windows), the font compiled into the module in the browser.
 const kelvaro::platform::VgaCharacterSet& ScreenCharacters() {
 #ifdef __EMSCRIPTEN__
   return kelvaro::platform::web::ConsoleCharacterSet();
-#elif defined(_WIN32)
-  return kelvaro::platform::windows::ConsoleCharacterSet();
 #else
   return kelvaro::platform::SystemCharacterSet();
 #endif

@@ -19,20 +19,9 @@
 #include <vector>
 
 #include "platform/output/interruption.h"
+#include "platform/output/write_output.h"
 
 namespace kelvaro::platform {
-
-// An output that cannot be written: what() is "cannot write PATH: REASON".
-class OutputError : public std::runtime_error {
- public:
-  OutputError(const std::string& path, const std::string& reason)
-      : std::runtime_error("cannot write " + path + ": " + reason), path_(path), reason_(reason) {}
-  const std::string& Path() const { return path_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  std::string path_, reason_;
-};
 
 // Empty when path can be written as an output, else the system's reason ("Permission denied",
 // "No such file or directory"). Makes and removes a temporary file to know.
@@ -87,8 +76,5 @@ class OutputFile {
   bool committed_ = false;
   RemovedOnInterruption cleanup_;
 };
-
-// The whole of bytes as the output at path, through an OutputFile.
-void WriteOutputFile(const std::string& path, const void* bytes, size_t size, bool durable = false);
 
 }  // namespace kelvaro::platform

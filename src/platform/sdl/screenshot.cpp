@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/output/output_file.h"
+#include "platform/output/write_output.h"
 #include "platform/png/paletted_png.h"
 #include "platform/sdl/screenshot_name.h"
 #include "platform/vga_text/font_file.h"
@@ -23,11 +23,6 @@ std::vector<std::string> NamesIn(const std::string& folder) {
     names.push_back(entry.path().filename().string());
   }
   return names;
-}
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -78,8 +73,7 @@ void ScreenshotWriter::Work() {
       capture = std::move(queue_.front());
       queue_.pop_front();
     }
-    const std::string folder =
-        ScreenshotFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"), IsFolder);
+    const std::string folder = PicturesFolder();
     const std::string path =
         (std::filesystem::path(folder) / ScreenshotName(NextScreenshotNumber(NamesIn(folder))))
             .string();

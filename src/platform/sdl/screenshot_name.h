@@ -13,6 +13,10 @@ namespace kelvaro::platform::sdl {
 std::string ScreenshotFolder(const char* picturesDir, const char* home,
                              const std::function<bool(const std::string&)>& isFolder);
 
+// Where this system's user keeps pictures: ScreenshotFolder of the desktop's settings, or the
+// user's Pictures folder on Windows. Defined by the window's system part (kelvaro_sdl_system).
+std::string PicturesFolder();
+
 // The number one past the highest kelvaro-NNNN.png among the names, from 1; names of other
 // forms are passed over.
 int NextScreenshotNumber(const std::vector<std::string>& names);

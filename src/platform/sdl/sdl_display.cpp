@@ -3,12 +3,15 @@
 #include <SDL_opengl.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "platform/input/key_translation.h"
 #include "platform/sdl/quiet_libraries.h"
 #include "platform/sdl/window_display.h"
 #include "platform/sdl/x_connection.h"
+#include "platform/vga_text/font_file.h"
 #include "platform/vga_text/shown_screen.h"
 
 namespace kelvaro::platform::sdl {
@@ -195,8 +198,12 @@ void SdlDisplay::Pump(const pc::Vga& vga, DisplayEvents& events) {
         break;
     }
   }
-  // The window's contents were lost: the picture is drawn again even if unchanged.
-  if (exposed) Show(vga, true);
+  // The window's contents were lost: the picture (or the text) is drawn again even if unchanged.
+  if (exposed && screen_->shownText) {
+    ShowTextScreen(*screen_->shownText, true);
+  } else if (exposed) {
+    Show(vga, true);
+  }
 }
 
 void SdlDisplay::Show(const pc::Vga& vga, bool always) {
@@ -231,10 +238,65 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
       screen.scaler.Scale(shown.indices, colours, pixels, pitch);
     }
     SDL_UnlockTexture(screen.picture.get());
-  } else if (!resized && !always) {
+  } else if (!resized && !always && !screen.shownText) {
     return;  // the window shows this picture already
   }
+  screen.shownText.reset();
+  Draw(screen.picture.get(), rect, width, height);
+}
 
+void SdlDisplay::PresentText(const pc::TextScreen& text) {
+  ShowTextScreen(text, false);
+}
+
+void SdlDisplay::ShowTextScreen(const pc::TextScreen& text, bool always) {
+  if (!screen_) return;
+  Screen& screen = *screen_;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(screen.renderer.get(), &width, &height);
+  const Rect rect = PictureRect(width, height);
+  if (rect.w <= 0 || rect.h <= 0) return;
+  const bool resized = width != screen.outputWidth || height != screen.outputHeight;
+  screen.outputWidth = width;
+  screen.outputHeight = height;
+  if (!screen.text) {
+    screen.text.reset(SDL_CreateTexture(screen.renderer.get(), SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_STREAMING, TextRasterWidth,
+                                        TextRasterHeight));
+    if (!screen.text) return;
+    SDL_SetTextureBlendMode(screen.text.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(screen.text.get(), SDL_ScaleModeNearest);
+  }
+  if (!screen.shownText || !screen.shownText->SameCells(text)) {
+    std::vector<uint8_t> raster;
+    ShownScreen shown;
+    try {
+      shown = platform::ShowText(SystemCharacterSet(), text, raster);
+    } catch (const std::runtime_error&) {
+      return;  // no font: the text stays on standard output alone
+    }
+    const auto colours = PackedColours(shown.colours);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(screen.text.get(), nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < shown.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < shown.width; ++x) row[x] = colours[shown.indices[y * shown.width + x]];
+    }
+    SDL_UnlockTexture(screen.text.get());
+  } else if (!resized && !always) {
+    return;  // the window shows this text already
+  }
+  screen.shownText = text;
+  // The graphics picture is gone from the window: the next one is drawn whole.
+  screen.shown.Forget();
+  Draw(screen.text.get(), rect, width, height);
+}
+
+void SdlDisplay::Draw(SDL_Texture* texture, const Rect& rect, int width, int height) {
+  Screen& screen = *screen_;
+  SDL_Renderer* const renderer = screen.renderer.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   if (screen.softwareRenderer) {
     // The window's framebuffer keeps what it was given, so only the bars beside the picture
@@ -250,7 +312,7 @@ void SdlDisplay::Show(const pc::Vga& vga, bool always) {
     SDL_RenderClear(renderer);
   }
   const SDL_Rect destination{rect.x, rect.y, rect.w, rect.h};
-  SDL_RenderCopy(renderer, screen.picture.get(), nullptr, &destination);
+  SDL_RenderCopy(renderer, texture, nullptr, &destination);
   SDL_RenderPresent(renderer);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "pc/text_screen.h"
 #include "pc/vga.h"
 #include "platform/display.h"
 #include "platform/picture/crt_scaler.h"
@@ -31,6 +32,9 @@ class SdlDisplay : public Display {
   // again.
   void Present(const pc::Vga& vga) override;
   void ToggleFullscreen() override;
+  // The text screen in the VGA font, scaled into the picture's place; drawn again only when it
+  // changed or the window did.
+  void PresentText(const pc::TextScreen& text) override;
   // The window's keys and closing; a window that lost its contents is drawn again.
   void Pump(const pc::Vga& vga, DisplayEvents& events) override;
 
@@ -71,10 +75,17 @@ class SdlDisplay : public Display {
     PictureScaler scaler;
     CrtScaler crt;
     ShownPicture shown;
+    // Text mode's picture, at the raster's size, scaled by the renderer; and the screen it shows,
+    // while the window shows text.
+    std::unique_ptr<SDL_Texture, DestroyTexture> text;
+    std::optional<pc::TextScreen> shownText;
   };
 
   bool OpenWindow();
   void Show(const pc::Vga& vga, bool always);
+  void ShowTextScreen(const pc::TextScreen& text, bool always);
+  // Black around the picture's place, the texture in it, and the frame shown.
+  void Draw(SDL_Texture* texture, const Rect& rect, int width, int height);
   bool EnsurePicture(Screen& screen, PictureSize size, bool linear);
   void SetFullscreen(Screen& screen, bool full);
 

@@ -105,17 +105,7 @@ class WebClock : public Clock {
 class WebProcess : public Process {
  public:
   explicit WebProcess(WebConsole& console) : console_(console) {}
-  void WriteStandardOutput(std::string_view bytes) override {
-    for (char c : bytes) {
-      if (c == '\r') {
-        console_.GotoXY(1, console_.Screen().CursorRow());
-      } else if (c == '\n') {
-        console_.WriteLine();
-      } else {
-        console_.Write(std::string_view(&c, 1));
-      }
-    }
-  }
+  void WriteStandardOutput(std::string_view bytes) override { console_.WriteStandardOutput(bytes); }
   [[noreturn]] void Exit(int status) override { throw ProcessExit{status}; }
 
  private:
