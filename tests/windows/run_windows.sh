@@ -24,8 +24,13 @@ native_logo="$(dirname "$0")/../../assets/logo.png"
 native_background="$(dirname "$0")/../../assets/background.png"
 work=$(mktemp -d /tmp/kelvaro-windows-XXXXXX)
 xvfb_pid="" program_pid=""
+wineserver="$(dirname "$wine")/wineserver64"
 cleanup() {
   if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  # The prefix's server and its desktop go with the scenario (and its display): the next one
+  # starts them anew, with its own.
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -115,7 +120,7 @@ case "$scenario" in
       fail "wineboot could not make the prefix $WINEPREFIX"
     }
     # Until the prefix's registry is written out and its server has gone.
-    "$(dirname "$wine")/wineserver64" --wait
+    "$wineserver" --wait
     ;;
 
   headless)
