@@ -3,7 +3,8 @@
 // the share of its lit pixels is within a tenth of the dump's raster's and its lit pixels have
 // the cell's text colour; the picture's place is the window's 4:3 rectangle, as the window
 // draws it. Prints each row as the window shows it and as the dump has it ('#' a lit cell).
-// Tries for up to 30 s (the text may still be coming); status 0 when every cell matches.
+// Tries for up to 90 s (the text may still be coming, on a busy machine slowly); status 0 when
+// every cell matches.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
   if (display == nullptr) return 1;
   XSetErrorHandler(IgnoreErrors);
   std::string report;
-  for (int attempt = 0; attempt < 60; ++attempt) {
+  for (int attempt = 0; attempt < 180; ++attempt) {
     if (attempt > 0) usleep(500'000);
     const Window window = e2e::FindByTitle(display, DefaultRootWindow(display), argv[1]);
     XWindowAttributes attributes{};

@@ -169,7 +169,7 @@ class Host : DisplayEvents {
     if (!display_ || closed_) return;
     // Keys typed while the last screen came were typed before it could be read.
     while (!keys.Empty()) keys.Pop();
-    Present();
+    Present(true);
     while (keys.Empty() && !closed_ && display_) {
       display_->Pump(vga, *this);
       SleepUntil(NowNs() + PumpIntervalNs);
@@ -194,19 +194,29 @@ class Host : DisplayEvents {
   void SleepUntilPumping(int64_t deadline) {
     for (;;) {
       Pump();
+      if (textPending_) Present();
       const int64_t now = NowNs();
       if (now >= deadline) return;
       SleepUntil(std::min(deadline, now + PumpIntervalNs));
     }
   }
 
-  void Present() {
+  // The text screen is shown at most once a frame: the credits move every 3 ms, and each
+  // showing draws the whole screen again.
+  void Present(bool force = false) {
     if (!display_) return;
     if (vga.Mode() == pc::VideoMode::Graphics320x200x256) {
       display_->Present(vga);
-    } else {
-      display_->PresentText(console.Screen());
+      return;
     }
+    const int64_t now = NowNs();
+    if (!force && now - lastTextPresentNs_ < FramePacer::SlotOffsetNs(1)) {
+      textPending_ = true;
+      return;
+    }
+    lastTextPresentNs_ = now;
+    textPending_ = false;
+    display_->PresentText(console.Screen());
   }
 
   void Write(std::string_view bytes) {
@@ -259,6 +269,8 @@ class Host : DisplayEvents {
   std::unique_ptr<Display> display_;
   KeyQueue keys;
   bool closed_ = false;
+  int64_t lastTextPresentNs_ = 0;
+  bool textPending_ = false;
   FramePacer pacer;
   sdl::ScreenshotWriter screenshots{[](const std::string& line) {
     // Standard error only where the program was given one (redirected, or under a console).
