@@ -1,8 +1,6 @@
 #include "platform/png/paletted_png.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform/png/libpng_errors.h"
 
@@ -10,20 +8,15 @@ namespace kelvaro::platform {
 
 namespace {
 
-// Where the encoded bytes go: appended to `bytes`, or else written to `file`.
+// Where the encoded bytes go.
 struct Sink {
   std::vector<uint8_t>* bytes = nullptr;
-  std::FILE* file = nullptr;
   PngErrorText error;
 };
 
 void Write(png_structp png, png_bytep data, png_size_t length) {
   auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  if (sink->bytes != nullptr) {
-    sink->bytes->insert(sink->bytes->end(), data, data + length);
-  } else if (std::fwrite(data, 1, length, sink->file) != length) {
-    png_error(png, "write failed");
-  }
+  sink->bytes->insert(sink->bytes->end(), data, data + length);
 }
 
 void Flush(png_structp) {}
@@ -80,18 +73,6 @@ std::vector<uint8_t> EncodePalettedPng(uint32_t width, uint32_t height, const ui
     throw PngError(std::string("cannot encode PNG (") + sink.error.text + ")");
   }
   return bytes;
-}
-
-void WritePalettedPng(const std::string& path, uint32_t width, uint32_t height,
-                      const uint8_t* indices, const Rgb8Palette& palette,
-                      const PngSettings& settings) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) throw PngError("cannot write " + path + ": " + std::strerror(errno));
-  Sink sink;
-  sink.file = file;
-  const bool encoded = Encode(sink, width, height, indices, palette, settings);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) throw PngError("cannot write " + path);
 }
 
 }  // namespace kelvaro::platform

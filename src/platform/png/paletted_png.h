@@ -28,12 +28,9 @@ class PngError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// width x height palette indices, row by row. Both throw PngError: the encoder with libpng's
-// message, the writer naming `path`.
+// width x height palette indices, row by row; throws PngError with libpng's message. The bytes
+// go to a file through platform/output, as every output does.
 std::vector<uint8_t> EncodePalettedPng(uint32_t width, uint32_t height, const uint8_t* indices,
                                        const Rgb8Palette& palette, const PngSettings& settings);
-void WritePalettedPng(const std::string& path, uint32_t width, uint32_t height,
-                      const uint8_t* indices, const Rgb8Palette& palette,
-                      const PngSettings& settings);
 
 }  // namespace kelvaro::platform
