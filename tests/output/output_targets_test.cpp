@@ -109,7 +109,10 @@ class PtyDevice {
   PtyDevice() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    const char* slave = ptsname(master_);
+    // ptsname_r: the writers make their terminals at the same time, and ptsname's buffer is
+    // one for the process.
+    char slave[64];
+    if (ptsname_r(master_, slave, sizeof slave) != 0) return;
     const int fd = open(slave, O_RDWR | O_NOCTTY);
     termios raw{};
     tcgetattr(fd, &raw);
