@@ -40,7 +40,7 @@ TEST(RecordProgram, BadOptionsStopBeforeAnythingRuns) {
       {"--text t.txt --video v.mp4", "PATH=/nonexistent", "--video needs the ffmpeg program"},
       {"--text t.txt --wav no/such/folder/s.wav", "", "--wav: there is no folder no/such/folder"},
       {"--text t.txt --video v.avi", "",
-       "--video: v.avi: the name must end in .mp4, .mkv, .webm or .gif"},
+       "--video: v.avi: the name must end in .mp4, .mkv, .webm, .ffv1.mkv or .gif"},
       {"--text t.txt --wav /proc/kelvaro-s.wav", "",
        "--wav: cannot write /proc/kelvaro-s.wav: No such file or directory"},
       {"--text /proc/kelvaro-t.txt", "",
@@ -257,9 +257,12 @@ INSTANTIATE_TEST_SUITE_P(Formats, RecordVideo,
                          testing::Values(VideoCase{"out.mp4", "h264", "aac", 960, "70/1"},
                                          VideoCase{"out.mkv", "h264", "aac", 960, "70/1"},
                                          VideoCase{"out.webm", "vp9", "opus", 960, "70/1"},
+                                         VideoCase{"out.ffv1.mkv", "ffv1", "flac", 960, "70/1"},
                                          VideoCase{"out.gif", "gif", "", 640, "35/1"}),
                          [](const testing::TestParamInfo<VideoCase>& info) {
-                           return std::string(info.param.name).substr(4);
+                           std::string name = std::string(info.param.name).substr(4);
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
                          });
 
 }  // namespace

@@ -65,6 +65,24 @@ std::optional<std::set<int>> ParseFrameList(std::string_view text) {
   return frames;
 }
 
+// Seconds with at most three decimals ("2", "0.5", "1.25"), in milliseconds.
+std::optional<uint32_t> ParseSeconds(std::string_view text) {
+  const size_t point = text.find('.');
+  const auto whole = ParseCount(text.substr(0, point));
+  if (!whole || *whole > 86'400) return std::nullopt;
+  uint32_t ms = static_cast<uint32_t>(*whole) * 1000;
+  if (point == std::string_view::npos) return ms;
+  const std::string_view fraction = text.substr(point + 1);
+  if (fraction.empty() || fraction.size() > 3) return std::nullopt;
+  uint32_t scale = 100;
+  for (const char c : fraction) {
+    if (c < '0' || c > '9') return std::nullopt;
+    ms += static_cast<uint32_t>(c - '0') * scale;
+    scale /= 10;
+  }
+  return ms;
+}
+
 ParsedOptions Fail(std::string message) {
   return {std::nullopt, std::move(message)};
 }
@@ -111,7 +129,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     static const std::set<std::string> known = {"--escape-at", "--key", "--frames-dir", "--only",
-                                                "--png",       "--wav", "--video",      "--text"};
+                                                "--png",       "--wav", "--video",      "--text",
+                                                "--fps",       "--hold"};
     if (!known.count(name)) return Fail(UnknownOption(args[i]));
     if (!value) {
       if (i + 1 >= args.size()) return Fail(name + " needs a value");
@@ -131,6 +150,21 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
             text + "'");
       }
       options.keys.push_back(*key);
+    } else if (name == "--fps") {
+      const auto rate = ParseCount(text);
+      if (!rate || *rate < 1 || *rate > MaxVideoFramesPerSecond) {
+        return Fail(
+            "--fps wants a whole number of frames a second from 1 to 70 (such as 60, 50 "
+            "or 30), not '" +
+            text + "'");
+      }
+      options.videoFramesPerSecond = *rate;
+    } else if (name == "--hold") {
+      const auto ms = ParseSeconds(text);
+      if (!ms || *ms > MaxHoldMs) {
+        return Fail("--hold wants seconds from 0 to 3600 (such as 2 or 0.5), not '" + text + "'");
+      }
+      options.holdMs = *ms;
     } else if (name == "--only") {
       options.only = ParseFrameList(text);
       if (!options.only)
@@ -151,7 +185,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   }
   if (options.only && options.framesDir.empty()) return Fail("--only needs --frames-dir");
   if (options.crt && options.videoFile.empty()) return Fail("--crt needs --video");
+  if (options.videoFramesPerSecond && options.videoFile.empty()) return Fail("--fps needs --video");
   return {options, ""};
+}
+
+uint32_t HoldMs(const Options& options) {
+  return options.holdMs.value_or(options.videoFile.empty() ? 0 : DefaultVideoHoldMs);
 }
 
 std::string HelpText() {
@@ -182,6 +221,15 @@ Nothing is written unless asked for.
                        the format:
 )" + VideoFormatLines() +
          R"(  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
+  --fps N              with --video: N frames a second (1 to 70; 60, 50 and 30 are the usual)
+                       in place of the format's own, for players and sites that handle 70 badly:
+                       the 70 fps timeline with frames dropped evenly (frame k of the video is
+                       timeline frame k * 70 / N, rounded down), never blended; the sound and
+                       the length as ever, to within one frame. A GIF takes at most 50.
+  --hold SECONDS       the final screen, the credits, stays this long after the intro ends
+                       (0 to 3600, up to three decimals), in every output and the timeline.
+                       Default 2 s with --video, a clip that stops on the last letter looks cut;
+                       0 without.
   --crt                with --video: the graphics mode as kelvaro --crt shows it, each of the
                        200 lines scanned twice, the second darker and lit a little by the line
                        below; text mode, the PNGs and the frames as ever.

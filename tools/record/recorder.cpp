@@ -36,6 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t ScreenBytes = pc::Vga::ScreenBytes;
+constexpr int MaxGifFramesPerSecond = 50;
 
 std::string FrameName(const std::string& dir, int64_t index, const char* extension) {
   char name[40];
@@ -199,6 +200,12 @@ std::string Prepare(const Options& options) {
   if (problem.empty() && !options.videoFile.empty() && !VideoFormatFor(options.videoFile)) {
     problem = "--video: " + options.videoFile + ": the name must end in " + KnownVideoExtensions();
   }
+  // A GIF frame lasts a whole number of hundredths of a second, two at the least.
+  if (problem.empty() && options.videoFramesPerSecond > MaxGifFramesPerSecond &&
+      VideoFormatFor(options.videoFile)->videoCodec == "gif") {
+    problem = "--fps: a GIF shows at most " + std::to_string(MaxGifFramesPerSecond) +
+              " frames a second, not " + std::to_string(*options.videoFramesPerSecond);
+  }
   if (problem.empty() && !options.videoFile.empty()) {
     problem = CheckFileTarget("--video", options.videoFile, inputs);
     if (problem.empty() && FindProgram("ffmpeg").empty()) {
@@ -235,9 +242,11 @@ class SoundTrack {
   }
   // Called as time is about to pass: the sound up to now.
   void CatchUp() { RenderTo(TimeSample(vm_.NowNs(), SoundSampleRate)); }
-  // The sound to the end of the run, the file completed; returns the frames written.
-  uint64_t Finish() {
+  // The sound to endNs, the end of the run and its hold, the file completed; returns the frames
+  // written.
+  uint64_t Finish(int64_t endNs) {
     CatchUp();
+    RenderTo(TimeSample(endNs, SoundSampleRate));
     wav_.Close();
     return wav_.Frames();
   }
@@ -262,15 +271,19 @@ class SoundTrack {
 
 // The pictures of the 70 fps timeline, as PNGs and as the video's picture pass: every timeline
 // frame that falls in a stretch of time shows the screen as it stands when the stretch begins.
+// At a rate below 70 the video's frame k is timeline frame k * 70 / rate, rounded down: the
+// frames between are dropped, evenly.
 class PictureTrack {
  public:
   // No format: no video. The picture pass starts with the first frame shown.
   PictureTrack(const std::string& pngDir, const std::optional<VideoFormat>& format,
-               const std::string& ffmpeg, const std::string& picturePath, bool crt)
+               int videoFramesPerSecond, const std::string& ffmpeg, const std::string& picturePath,
+               bool crt)
       : pngDir_(pngDir),
         format_(format),
         ffmpeg_(ffmpeg),
         picturePath_(picturePath),
+        framesPerSecond_(videoFramesPerSecond),
         rgb_(format ? static_cast<size_t>(format->width) * format->height * 3 : 0),
         scaler_(format ? format->width : 0, format ? format->height : 0, crt) {}
 
@@ -284,7 +297,10 @@ class PictureTrack {
           platform::ShowScreen(vm.vga(), vm.text(), platform::SystemCharacterSet, raster_);
       if (format_) {
         scaler_.Scale(shown, rgb_);
-        if (!video_) video_ = std::make_unique<VideoEncoder>(ffmpeg_, *format_, picturePath_);
+        if (!video_) {
+          video_ =
+              std::make_unique<VideoEncoder>(ffmpeg_, *format_, framesPerSecond_, picturePath_);
+        }
       }
       const Rgb8Palette colours = platform::ColourBytes(shown.colours);
       for (int64_t frame = next_; frame < end; ++frame) {
@@ -292,7 +308,10 @@ class PictureTrack {
           WritePalettedPng(FrameName(pngDir_, frame, "png"), shown.indices, shown.width,
                            shown.height, colours);
         }
-        if (video_) video_->WriteFrame(rgb_.data());
+        for (; video_ && videoFrames_ * TimelineFramesPerSecond / framesPerSecond_ == frame;
+             ++videoFrames_) {
+          video_->WriteFrame(rgb_.data());
+        }
       }
     }
     next_ = std::max(next_, end);
@@ -310,8 +329,10 @@ class PictureTrack {
   std::string picturePath_;
   int64_t next_ = 0;
   std::vector<uint8_t> raster_;  // the text mode's indices
+  int framesPerSecond_;
   std::vector<uint8_t> rgb_;
   FrameScaler scaler_;
+  int64_t videoFrames_ = 0;
   std::unique_ptr<VideoEncoder> video_;
 };
 
@@ -351,12 +372,15 @@ RecordResult Record(const Options& options, std::ostream* progress) {
       options.wavFile.empty() && temp ? temp->File("sound.wav") : options.wavFile;
   std::unique_ptr<SoundTrack> sound =
       wavPath.empty() ? nullptr : std::make_unique<SoundTrack>(vm, wavPath);
-  const std::optional<VideoFormat> format =
-      wantVideo ? VideoFormatFor(options.videoFile) : std::nullopt;
+  std::optional<VideoFormat> format = wantVideo ? VideoFormatFor(options.videoFile) : std::nullopt;
   if (wantVideo && !format) throw std::runtime_error("--video: no format for " + options.videoFile);
+  // Without --fps the picture pass takes the whole timeline and a format of fewer frames a
+  // second makes its own choice; with it, the recorder drops them.
+  const int passFramesPerSecond = options.videoFramesPerSecond.value_or(TimelineFramesPerSecond);
+  if (format && options.videoFramesPerSecond) format->framesPerSecond = passFramesPerSecond;
   const std::string ffmpeg = wantVideo ? FindProgram("ffmpeg") : "";
-  PictureTrack pictures(options.pngDir, format, ffmpeg, temp ? temp->File(PictureFileName) : "",
-                        options.crt);
+  PictureTrack pictures(options.pngDir, format, passFramesPerSecond, ffmpeg,
+                        temp ? temp->File(PictureFileName) : "", options.crt);
   vm.onTimePassing = [&](int64_t untilNs) {
     if (sound) sound->CatchUp();
     pictures.TimePassing(vm, untilNs);
@@ -378,15 +402,18 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   };
 
   result.status = vm.Run([] { StartIntroProcess(); });
+  // The final screen held: the timeline goes on that long with nothing changing.
+  const int64_t endNs = vm.NowNs() + static_cast<int64_t>(HoldMs(options)) * 1'000'000;
+  pictures.TimePassing(vm, endNs);
   result.framesDrawn = vm.framesDrawn;
-  result.timelineNs = vm.NowNs();
-  result.timelineFrames = TimelineFrameAt(vm.NowNs());
+  result.timelineNs = endNs;
+  result.timelineFrames = TimelineFrameAt(endNs);
   result.standardOutput = vm.standardOutput;
   if (const std::string problem = dataFiles.Problem(result.status); !problem.empty()) {
     result.notes.push_back(problem);
   }
 
-  if (sound) result.soundFrames = sound->Finish();
+  if (sound) result.soundFrames = sound->Finish(endNs);
   pictures.Finish();
   if (pictures.HasVideo()) {
     platform::OutputFile video(options.videoFile);

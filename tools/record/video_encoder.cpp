@@ -77,39 +77,83 @@ std::string FindProgram(const std::string& name) {
 }
 
 VideoEncoder::VideoEncoder(const std::string& ffmpeg, const VideoFormat& format,
-                           const std::string& picturePath)
+                           int framesPerSecond, const std::string& picturePath)
     : ffmpeg_(ffmpeg), frameBytes_(static_cast<size_t>(format.width) * format.height * 3) {
-  std::vector<std::string> args = PicturePassArguments(format, picturePath);
+  std::vector<std::string> args = PicturePassArguments(format, picturePath, framesPerSecond);
   args.insert(args.begin(), ffmpeg);
   child_ = Spawn(args, &pipe_, stopped_);
+  for (size_t i = 0; i < QueuedFrames; ++i) spare_.emplace_back(frameBytes_);
+  sender_ = std::thread([this] { Send(); });
 }
 
 VideoEncoder::~VideoEncoder() {
+  StopSending();
   if (pipe_ >= 0) close(pipe_);
   if (child_ > 0) Succeeded(child_);
   stopped_.reset();
 }
 
-void VideoEncoder::WriteFrame(const uint8_t* rgb) {
-  size_t left = frameBytes_;
-  while (left > 0) {
-    const ssize_t written = send(pipe_, rgb, left, MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0)
-      throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
-    rgb += written;
-    left -= static_cast<size_t>(written);
+void VideoEncoder::StopSending() {
+  if (!sender_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
   }
+  changed_.notify_all();
+  sender_.join();
+}
+
+void VideoEncoder::Send() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return !queued_.empty() || closing_ || failed_; });
+    if (queued_.empty() || failed_) return;
+    std::vector<uint8_t> frame = std::move(queued_.front());
+    queued_.pop_front();
+    lock.unlock();
+    const uint8_t* at = frame.data();
+    size_t left = frame.size();
+    bool sent = true;
+    while (left > 0) {
+      const ssize_t written = send(pipe_, at, left, MSG_NOSIGNAL);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        sent = false;
+        break;
+      }
+      at += written;
+      left -= static_cast<size_t>(written);
+    }
+    lock.lock();
+    spare_.push_back(std::move(frame));
+    failed_ = !sent;
+    changed_.notify_all();
+  }
+}
+
+void VideoEncoder::WriteFrame(const uint8_t* rgb) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !spare_.empty() || failed_; });
+  if (failed_) throw std::runtime_error("ffmpeg stopped taking frames (see its message above)");
+  std::vector<uint8_t> frame = std::move(spare_.back());
+  spare_.pop_back();
+  std::memcpy(frame.data(), rgb, frameBytes_);
+  queued_.push_back(std::move(frame));
+  changed_.notify_all();
   ++frames_;
 }
 
 void VideoEncoder::Finish() {
+  StopSending();
+  const bool sentAll = !failed_;
   close(pipe_);
   pipe_ = -1;
   const bool ok = Succeeded(child_);
   child_ = -1;
   stopped_.reset();
-  if (!ok) throw std::runtime_error("ffmpeg could not encode the video (see its message above)");
+  if (!ok || !sentAll) {
+    throw std::runtime_error("ffmpeg could not encode the video (see its message above)");
+  }
 }
 
 void RunFfmpeg(const std::string& ffmpeg, const std::vector<std::string>& args,

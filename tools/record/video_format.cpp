@@ -48,6 +48,18 @@ const VideoFormat Formats[] = {
                         "1", "-crf", "30", "-b:v", "0", "-pix_fmt", "yuv420p"},
      .soundEncoder = {"-c:a", "libopus", "-b:a", "160k"},
      .container = {"-f", "webm"}},
+    // For archives: every pixel and every sample as the recorder made them.
+    {.extension = ".ffv1.mkv",
+     .description = "FFV1 and FLAC in Matroska, lossless",
+     .videoCodec = "ffv1",
+     .audioCodec = "flac",
+     .framesPerSecond = FrameRate,
+     .width = 960,
+     .height = 720,
+     .pictureEncoder = {"-c:v", "ffv1", "-level", "3", "-slices", "16", "-slicecrc", "1",
+                        "-pix_fmt", "bgr0"},
+     .soundEncoder = {"-c:a", "flac"},
+     .container = {"-f", "matroska"}},
     // Viewers hold a GIF frame for at least 2/100 s, so it shows every other frame, and
     // smaller: a GIF is for a chat or a page.
     {.extension = ".gif",
@@ -87,13 +99,19 @@ std::span<const VideoFormat> VideoFormats() {
 }
 
 std::optional<VideoFormat> VideoFormatFor(const std::string& path) {
-  std::string extension = std::filesystem::path(path).extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
+  std::string name = std::filesystem::path(path).filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const VideoFormat* found = nullptr;
   for (const VideoFormat& format : Formats) {
-    if (format.extension == extension) return format;
+    // A name of the extension alone has none.
+    if (name.size() > format.extension.size() && name.ends_with(format.extension) &&
+        (!found || format.extension.size() > found->extension.size())) {
+      found = &format;
+    }
   }
-  return std::nullopt;
+  if (!found) return std::nullopt;
+  return *found;
 }
 
 std::string KnownVideoExtensions() {
@@ -107,7 +125,7 @@ std::string KnownVideoExtensions() {
 }
 
 std::vector<std::string> PicturePassArguments(const VideoFormat& format,
-                                              const std::string& picturePath) {
+                                              const std::string& picturePath, int framesPerSecond) {
   std::vector<std::string> args = {
       "-hide_banner",
       "-loglevel",
@@ -120,7 +138,7 @@ std::vector<std::string> PicturePassArguments(const VideoFormat& format,
       "-video_size",
       std::to_string(format.width) + "x" + std::to_string(format.height),
       "-framerate",
-      std::to_string(FrameRate),
+      std::to_string(framesPerSecond),
       "-i",
       "pipe:0"};
   Append(args, format.pictureEncoder);

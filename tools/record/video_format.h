@@ -11,7 +11,7 @@ namespace kelvaro::record {
 
 // One format: what the file holds and the ffmpeg arguments that make it.
 struct VideoFormat {
-  std::string extension;    // ".mp4"
+  std::string extension;    // ".mp4"; the end of the name, which may hold a dot of its own
   std::string description;  // for --help: "H.264 and AAC in MP4"
   std::string videoCodec;   // as ffprobe names it
   std::string audioCodec;   // as ffprobe names it; empty: no sound
@@ -30,7 +30,8 @@ struct VideoFormat {
 
 // Every format, in the order the messages list them.
 std::span<const VideoFormat> VideoFormats();
-// The format for path's extension (any letter case), or nothing for an extension not known.
+// The format for the end of path's name (any letter case; the longest extension that fits), or
+// nothing for an extension not known.
 std::optional<VideoFormat> VideoFormatFor(const std::string& path);
 // The known extensions, for messages: ".mp4, .mkv, .webm or .gif".
 std::string KnownVideoExtensions();
@@ -40,9 +41,10 @@ constexpr const char* PictureFileName = "picture.mkv";
 constexpr const char* PaletteFileName = "palette.png";
 
 // ffmpeg's arguments, after the program name, for the pass that takes raw RGB frames of the
-// format's size at 70 a second on standard input and encodes them to picturePath.
+// format's size at framesPerSecond on standard input and encodes them to picturePath.
 std::vector<std::string> PicturePassArguments(const VideoFormat& format,
-                                              const std::string& picturePath);
+                                              const std::string& picturePath,
+                                              int framesPerSecond = 70);
 
 // The ffmpeg runs, in order, that make outputPath from the picture and the sound (a GIF takes
 // no sound; it builds its palette for the clip at palettePath first).
