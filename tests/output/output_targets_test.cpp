@@ -113,17 +113,19 @@ class PtyDevice {
     // one for the process.
     char slave[64];
     if (ptsname_r(master_, slave, sizeof slave) != 0) return;
-    const int fd = open(slave, O_RDWR | O_NOCTTY);
+    // Held open until the end: once no slave is open, Linux may drop what the master has not
+    // read yet, and a writer that closes before the reader gets to it would seem to write nothing.
+    heldSlave_ = open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
     termios raw{};
-    tcgetattr(fd, &raw);
+    tcgetattr(heldSlave_, &raw);
     cfmakeraw(&raw);
-    tcsetattr(fd, TCSANOW, &raw);
-    close(fd);
+    tcsetattr(heldSlave_, TCSANOW, &raw);
     slave_ = slave;
     reader_ = std::thread([this] { Read(); });
   }
   ~PtyDevice() {
     Finish();
+    if (heldSlave_ >= 0) close(heldSlave_);
     if (master_ >= 0) close(master_);
   }
   const std::string& Slave() const { return slave_; }
@@ -148,12 +150,11 @@ class PtyDevice {
         }
       }
       if (finishing) return;
-      // No slave open (before the writer opens it, after it closes it): poll says hang-up.
-      if (ready.revents & POLLHUP) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
   int master_ = -1;
+  int heldSlave_ = -1;
   std::string slave_;
   std::atomic<bool> done_ = false;
   std::thread reader_;
