@@ -1,8 +1,9 @@
 // The recorder plays a data file's own credits: its last text screen, in the PNG frame and in
-// --text, shows the lines on rows 2 and 3 in their colours; a damaged trailer shows the
+// --text (in UTF-8), shows the lines on rows 2 and 3 in their colours; a damaged trailer shows the
 // built-in ones.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -30,9 +31,16 @@ TEST(RecordCredits, TheLastTextScreenShowsTheDataFilesLinesInTheirColours) {
     const char* what;
     std::vector<uint8_t> trailer;
     Credits shown;
+    std::array<std::string, 2> text;  // in --text, trimmed
   } cases[] = {
-      {"the data file's own", EncodeCreditsTrailer(own), own},
-      {"a damaged trailer: the built-in lines", damaged, BuiltInCredits()},
+      {"the data file's own",
+       EncodeCreditsTrailer(own),
+       own,
+       {"ä Sysop: Somebody £", "Node 2: 555-0100"}},
+      {"a damaged trailer: the built-in lines",
+       damaged,
+       BuiltInCredits(),
+       {"This intro was made for the Brannoch BBS.", "Code by: Tovemark."}},
   };
   const platform::PsfFont font = platform::LoadPsfFont(platform::VgaFontPath);
   for (const auto& c : cases) {
@@ -51,8 +59,7 @@ TEST(RecordCredits, TheLastTextScreenShowsTheDataFilesLinesInTheirColours) {
     for (std::string row; std::getline(text, row);) rows.push_back(row);
     ASSERT_GE(rows.size(), 4u);
     for (int n = 0; n < 2; ++n) {
-      const std::string& line = c.shown[n].text;
-      EXPECT_EQ(rows[1 + n], line.substr(0, line.find_last_not_of(' ') + 1)) << "row " << 2 + n;
+      EXPECT_EQ(rows[1 + n], c.text[n]) << "row " << 2 + n << ", in UTF-8";
     }
 
     char last[64];

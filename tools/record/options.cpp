@@ -220,7 +220,8 @@ Nothing is written unless asked for.
                        the ffmpeg program, which must be on PATH. The name's extension picks
                        the format:
 )" + VideoFormatLines() +
-         R"(  --text FILE          the final 80x25 text screen, one line per row, trailing blanks trimmed.
+         R"(  --text FILE          the final 80x25 text screen in UTF-8, one line per row, trailing
+                       blanks trimmed.
   --fps N              with --video: N frames a second (1 to 70; 60, 50 and 30 are the usual)
                        in place of the format's own, for players and sites that handle 70 badly:
                        the 70 fps timeline with frames dropped evenly (frame k of the video is

@@ -14,6 +14,7 @@
 
 #include "common/temp_dir.h"
 #include "intro/intro.h"
+#include "pc/code_page_437.h"
 #include "pc/timer_tick.h"
 #include "platform/adplug/music_engine.h"
 #include "platform/output/interruption.h"
@@ -427,7 +428,11 @@ RecordResult Record(const Options& options, std::ostream* progress) {
   }
   if (!options.textFile.empty()) {
     std::string text;
-    for (int row = 1; row <= pc::TextScreen::Rows; ++row) text += vm.text().RowText(row) + "\n";
+    // Each cell's character as the screen shows it, in UTF-8.
+    for (int row = 1; row <= pc::TextScreen::Rows; ++row) {
+      for (const char c : vm.text().RowText(row)) text += pc::Cp437ToUtf8(static_cast<uint8_t>(c));
+      text += "\n";
+    }
     platform::WriteOutputFile(options.textFile, text.data(), text.size());
   }
   return result;
