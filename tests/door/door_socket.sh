@@ -4,8 +4,8 @@
 #   door_socket.sh KELVARO CHECK DATA_FILE escape   a caller reads, sends Escape after five
 #     seconds and reads to the end: only code page 437 and the ANSI subset, the first picture
 #     the first frame's shape, the credits on rows 2 and 3 in blue and green, status 0
-#   door_socket.sh KELVARO CHECK DATA_FILE hangup   a caller who goes away mid-animation ends
-#     the door within a second
+#   door_socket.sh KELVARO CHECK DATA_FILE hangup   a caller who goes away once the pictures
+#     come ends the door within a second
 set -euo pipefail
 kelvaro=$1 check=$2 data=$3 scenario=$4
 scratch=$(mktemp -d)
@@ -61,9 +61,10 @@ case "$scenario" in
     "$check" credits "$scratch/end.png"
     ;;
   hangup)
-    # Reads for three seconds of the animation, then goes.
-    timeout 3 socat -u "TCP:127.0.0.1:$port" - >"$scratch/stream.ans" || true
-    [ -s "$scratch/stream.ans" ] || { echo "nothing was sent"; exit 1; }
+    # Reads until the pictures come (the start-up before them, slow in a sanitizer build, sends
+    # next to nothing), then goes.
+    timeout 30 socat -u "TCP:127.0.0.1:$port" - | head -c 20000 >"$scratch/stream.ans" || true
+    [ "$(wc -c <"$scratch/stream.ans")" -eq 20000 ] || { echo "no pictures were sent"; exit 1; }
     # The status is written when the door has ended (its shell may stay a zombie a little
     # longer, until the listener takes it).
     for tenth in $(seq 10); do
