@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host/frame_pacer.h"
+#include "platform/host/host_devices.h"
 #include "platform/host/key_queue.h"
 #include "platform/host/volume.h"
 #include "platform/input/key_translation.h"
@@ -66,36 +67,6 @@ void WriteStandardOutput(std::string_view bytes) {
 class Host;
 
 namespace {
-
-class RealVga : public pc::Vga {
- public:
-  explicit RealVga(Host& host) : host_(host) {}
-
- protected:
-  void OnModeSet(uint8_t mode) override;
-
- private:
-  Host& host_;
-};
-
-class RealKeyboard : public Keyboard {
- public:
-  explicit RealKeyboard(Host& host) : host_(host) {}
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-
- private:
-  Host& host_;
-};
-
-class RealClock : public Clock {
- public:
-  explicit RealClock(Host& host) : host_(host) {}
-  void Delay(uint32_t milliseconds) override;
-
- private:
-  Host& host_;
-};
 
 // The audio device, opened when graphics mode is entered, once the display shows it: probing
 // the sound systems takes longer than opening the window, and the tune starts only after.
@@ -274,9 +245,9 @@ class Host : DisplayEvents {
 
  public:
   TerminalConsole console;
-  RealVga vga;
-  RealKeyboard keyboard;
-  RealClock clock;
+  HostVga<Host> vga;
+  HostKeyboard<Host> keyboard;
+  HostClock<Host> clock;
   HeapMemory memory;
   DataFileFiles files{DataFilePlacesOfThisProcess()};
   HostProcess process{files};
@@ -297,23 +268,6 @@ class Host : DisplayEvents {
   sdl::ScreenshotWriter screenshots{
       [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }};
 };
-
-namespace {
-
-void RealVga::OnModeSet(uint8_t mode) {
-  host_.OnModeSet(mode);
-}
-bool RealKeyboard::KeyPressed() {
-  return host_.KeyPressed();
-}
-uint8_t RealKeyboard::ReadKey() {
-  return host_.ReadKey();
-}
-void RealClock::Delay(uint32_t milliseconds) {
-  host_.Delay(milliseconds);
-}
-
-}  // namespace
 
 RealMachine::RealMachine(const PlayerOptions& options) {
   host_ = std::make_unique<Host>(options);

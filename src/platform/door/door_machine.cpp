@@ -16,6 +16,7 @@
 #include "platform/door/drop_file.h"
 #include "platform/door/telnet_filter.h"
 #include "platform/host/frame_pacer.h"
+#include "platform/host/host_devices.h"
 #include "platform/input/key_translation.h"
 #include "platform/machine.h"
 #include "platform/posix/data_file_lookup.h"
@@ -56,40 +57,6 @@ class SilentMusic : public MusicPlayer {
 }  // namespace
 
 class DoorHost;
-
-namespace {
-
-class DoorVga : public pc::Vga {
- public:
-  explicit DoorVga(DoorHost& host) : host_(host) {}
-
- protected:
-  void OnModeSet(uint8_t mode) override;
-
- private:
-  DoorHost& host_;
-};
-
-class DoorKeyboard : public Keyboard {
- public:
-  explicit DoorKeyboard(DoorHost& host) : host_(host) {}
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-
- private:
-  DoorHost& host_;
-};
-
-class DoorClock : public Clock {
- public:
-  explicit DoorClock(DoorHost& host) : host_(host) {}
-  void Delay(uint32_t milliseconds) override;
-
- private:
-  DoorHost& host_;
-};
-
-}  // namespace
 
 class DoorHost {
  public:
@@ -244,9 +211,9 @@ class DoorHost {
 
  public:
   DoorConsole console;
-  DoorVga vga;
-  DoorKeyboard keyboard;
-  DoorClock clock;
+  HostVga<DoorHost> vga;
+  HostKeyboard<DoorHost> keyboard;
+  HostClock<DoorHost> clock;
   HeapMemory memory;
   DataFileFiles files{DataFilePlacesOfThisProcess()};
   HostProcess process{files};
@@ -262,23 +229,6 @@ class DoorHost {
   int64_t polls_ = 0;
   FramePacer pacer_;
 };
-
-namespace {
-
-void DoorVga::OnModeSet(uint8_t mode) {
-  host_.OnModeSet(mode);
-}
-bool DoorKeyboard::KeyPressed() {
-  return host_.KeyPressed();
-}
-uint8_t DoorKeyboard::ReadKey() {
-  return host_.ReadKey();
-}
-void DoorClock::Delay(uint32_t milliseconds) {
-  host_.Delay(milliseconds);
-}
-
-}  // namespace
 
 DoorMachine::DoorMachine(const DoorSettings& settings)
     : host_(std::make_unique<DoorHost>(settings)) {

@@ -12,6 +12,7 @@
 #include "pc/vga.h"
 #include "platform/adplug/module_check.h"
 #include "platform/host/frame_pacer.h"
+#include "platform/host/host_devices.h"
 #include "platform/host/key_queue.h"
 #include "platform/machine.h"
 #include "platform/posix/heap_memory.h"
@@ -60,42 +61,12 @@ constexpr double MaxLagMs = 20;
 
 class Host;
 
-class WebVga : public pc::Vga {
- public:
-  explicit WebVga(Host& host) : host_(host) {}
-
- protected:
-  void OnModeSet(uint8_t mode) override;
-
- private:
-  Host& host_;
-};
-
 class WebConsole : public pc::ModelConsole {
  public:
   explicit WebConsole(Host& host) : host_(host) {}
 
  protected:
   void OnChanged() override;
-
- private:
-  Host& host_;
-};
-
-class WebKeyboard : public Keyboard {
- public:
-  explicit WebKeyboard(Host& host) : host_(host) {}
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-
- private:
-  Host& host_;
-};
-
-class WebClock : public Clock {
- public:
-  explicit WebClock(Host& host) : host_(host) {}
-  void Delay(uint32_t milliseconds) override;
 
  private:
   Host& host_;
@@ -171,10 +142,10 @@ class Host {
     kelvaro_host_finished(status, ScreenText(console.Screen()).c_str());
   }
 
-  WebVga vga;
+  HostVga<Host> vga;
   WebConsole console;
-  WebKeyboard keyboard;
-  WebClock clock;
+  HostKeyboard<Host> keyboard;
+  HostClock<Host> clock;
   HeapMemory memory;
   PosixFiles files;
   WebProcess process;
@@ -237,20 +208,8 @@ class Host {
   bool textDirty_ = true;
 };
 
-void WebVga::OnModeSet(uint8_t mode) {
-  host_.OnModeSet(mode);
-}
 void WebConsole::OnChanged() {
   host_.TextChanged();
-}
-bool WebKeyboard::KeyPressed() {
-  return host_.KeyPressed();
-}
-uint8_t WebKeyboard::ReadKey() {
-  return host_.ReadKey();
-}
-void WebClock::Delay(uint32_t milliseconds) {
-  host_.Delay(milliseconds);
 }
 
 }  // namespace

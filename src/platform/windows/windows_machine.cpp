@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/host/frame_pacer.h"
+#include "platform/host/host_devices.h"
 #include "platform/host/key_queue.h"
 #include "platform/host/volume.h"
 #include "platform/input/key_translation.h"
@@ -62,36 +63,6 @@ HANDLE StandardOutput() {
 class Host;
 
 namespace {
-
-class RealVga : public pc::Vga {
- public:
-  explicit RealVga(Host& host) : host_(host) {}
-
- protected:
-  void OnModeSet(uint8_t mode) override;
-
- private:
-  Host& host_;
-};
-
-class RealKeyboard : public Keyboard {
- public:
-  explicit RealKeyboard(Host& host) : host_(host) {}
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-
- private:
-  Host& host_;
-};
-
-class RealClock : public Clock {
- public:
-  explicit RealClock(Host& host) : host_(host) {}
-  void Delay(uint32_t milliseconds) override;
-
- private:
-  Host& host_;
-};
 
 // On DOS standard output is the console: the bytes go onto the text screen, which the window
 // shows and the end of the run writes out.
@@ -255,9 +226,9 @@ class Host : DisplayEvents {
 
  public:
   TerminalConsole console;
-  RealVga vga;
-  RealKeyboard keyboard;
-  RealClock clock;
+  HostVga<Host> vga;
+  HostKeyboard<Host> keyboard;
+  HostClock<Host> clock;
   HeapMemory memory;
   WindowsDataFileFiles files{WindowsDataFilePlacesOfThisProcess()};
   RealProcess process;
@@ -282,23 +253,6 @@ class Host : DisplayEvents {
     }
   }};
 };
-
-namespace {
-
-void RealVga::OnModeSet(uint8_t mode) {
-  host_.OnModeSet(mode);
-}
-bool RealKeyboard::KeyPressed() {
-  return host_.KeyPressed();
-}
-uint8_t RealKeyboard::ReadKey() {
-  return host_.ReadKey();
-}
-void RealClock::Delay(uint32_t milliseconds) {
-  host_.Delay(milliseconds);
-}
-
-}  // namespace
 
 RealMachine::RealMachine(const PlayerOptions& options) {
   host_ = std::make_unique<Host>(options);
