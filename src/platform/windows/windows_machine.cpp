@@ -14,6 +14,7 @@
 #include "platform/host/host_devices.h"
 #include "platform/host/key_queue.h"
 #include "platform/host/volume.h"
+#include "platform/host/window_keys.h"
 #include "platform/input/key_translation.h"
 #include "platform/machine.h"
 #include "platform/posix/heap_memory.h"
@@ -26,10 +27,6 @@
 namespace kelvaro::platform::windows {
 
 namespace {
-
-// The window's screenshot keys (HID usages): the window keeps them for itself.
-constexpr uint16_t PrintScreenKey = 0x46;
-static_assert(HidKey::F12 == 0x45);
 
 // Input is looked at this often while a wait runs, so that a close ends it at once; longer
 // than a frame, so a frame's wait is a single sleep.
@@ -201,19 +198,16 @@ class Host : DisplayEvents {
   }
 
   void KeyDown(const WindowKey& key, bool repeat) override {
-    if (key.scancode == HidKey::F12 || key.scancode == PrintScreenKey) {
-      // The window's own key: the intro never reads it.
-      keys.Swallow();
-      if (!repeat) screenshots.Take(sdl::CaptureScreen(vga, console.Screen()));
-      return;
+    switch (TakeWindowKey(key, repeat, keys, volume)) {
+      case WindowKeyDeed::Screenshot:
+        screenshots.Take(sdl::CaptureScreen(vga, console.Screen()));
+        break;
+      case WindowKeyDeed::ToggleFullscreen:
+        if (display_) display_->ToggleFullscreen();
+        break;
+      case WindowKeyDeed::None:
+        break;
     }
-    if (const VolumeKey volumeKey = VolumeKeyOf(key); volumeKey != VolumeKey::None) {
-      keys.Swallow();
-      // Held down, the level goes on changing; the mute does not flicker.
-      if (!repeat || volumeKey != VolumeKey::Mute) volume.Change(volumeKey);
-      return;
-    }
-    if (keys.Press(key, repeat) && display_) display_->ToggleFullscreen();
   }
   void TextTyped(std::string_view utf8) override { keys.Type(utf8); }
   void Closed() override {
