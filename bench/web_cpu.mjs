@@ -6,13 +6,13 @@
 import { createRequire } from 'node:module';
 import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { serveSite } from '../web/serve.mjs';
 
 const [site, npm, secondsText, roundsText, shots] = process.argv.slice(2);
 const seconds = Number(secondsText || 10);
 const rounds = Number(roundsText || 3);
-const puppeteer = createRequire(join(npm, 'package.json'))('puppeteer-core');
+const puppeteer = createRequire(resolve(npm, 'package.json'))('puppeteer-core');
 const ticksPerSecond = 100;  // USER_HZ: /proc's clock ticks on Linux
 
 // utime + stime of pid and every process below it, in clock ticks, by process.
