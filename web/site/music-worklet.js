@@ -1,6 +1,7 @@
 // The music in the audio thread: the engine's module (kelvaro-music.wasm) renders every block
 // the browser asks for, with the timer ticks at their sample positions, as the desktop's audio
-// callback does. The page's start, fade and stop arrive as messages between two blocks.
+// callback does. The page's start, fade and stop arrive as messages, each naming the context's
+// frame it takes effect at; one that comes late takes effect at once.
 'use strict';
 
 // How often the page hears how far the sound has got and how loud it was.
@@ -28,7 +29,8 @@ class KelvaroMusic extends AudioWorkletProcessor {
     this.frames = 0;
     this.peak = 0;
     this.sinceReport = 0;
-    this.port.onmessage = (event) => this.command(event.data);
+    this.pending = [];  // commands in the order sent, each waiting for its frame
+    this.port.onmessage = (event) => this.pending.push(event.data);
   }
 
   command(message) {
@@ -45,14 +47,23 @@ class KelvaroMusic extends AudioWorkletProcessor {
 
   process(inputs, outputs) {
     const [left, right] = outputs[0];
-    const frames = this.exports.music_render(left.length);
-    const samples = new Int16Array(this.exports.memory.buffer, this.exports.music_buffer(),
-                                   frames * 2);
-    for (let i = 0; i < frames; ++i) {
-      left[i] = samples[2 * i] / 32768;
-      right[i] = samples[2 * i + 1] / 32768;
-      this.peak = Math.max(this.peak, Math.abs(left[i]), Math.abs(right[i]));
+    for (let done = 0; done < left.length;) {
+      while (this.pending.length > 0 && this.pending[0].atFrame <= currentFrame + done) {
+        this.command(this.pending.shift());
+      }
+      const untilCommand = this.pending.length > 0
+        ? this.pending[0].atFrame - (currentFrame + done) : left.length;
+      const frames = this.exports.music_render(Math.min(left.length - done, untilCommand));
+      const samples = new Int16Array(this.exports.memory.buffer, this.exports.music_buffer(),
+                                     frames * 2);
+      for (let i = 0; i < frames; ++i) {
+        left[done + i] = samples[2 * i] / 32768;
+        right[done + i] = samples[2 * i + 1] / 32768;
+        this.peak = Math.max(this.peak, Math.abs(left[done + i]), Math.abs(right[done + i]));
+      }
+      done += frames;
     }
+    const frames = left.length;
     this.frames += frames;
     this.sinceReport += frames;
     if (this.sinceReport >= ReportFrames) {

@@ -108,8 +108,15 @@
   let hiddenSince = null;
   let hiddenTotalMs = 0;
 
+  // The audio clock as heard: the context's time runs ahead of the speaker by the latency of
+  // the blocks it has made and the device's, so the picture waits for the sound it goes with.
+  // The latency is read once the device runs, and kept, so that the clock never steps back.
+  function heardSeconds() {
+    return audio.context.currentTime - audio.latencySeconds;
+  }
+
   function nowMs() {
-    if (status.clock === 'audio') return audio.context.currentTime * 1000;
+    if (status.clock === 'audio') return heardSeconds() * 1000;
     const hidden = hiddenSince === null ? 0 : performance.now() - hiddenSince;
     return performance.now() - hiddenTotalMs - hidden;
   }
@@ -126,17 +133,19 @@
   });
 
   // --- Sound: the music engine in an audio worklet at the OPL2's own rate where the browser
-  // takes it. Without Web Audio the intro runs silent.
+  // takes it. Without Web Audio the intro runs silent. The playback latency lets the browser make
+  // the sound in fewer, larger batches, waking less; the heard clock above keeps the picture with
+  // it.
   const OplRate = 49716;
   const musicModule = fetch('kelvaro-music.wasm').then((r) => (r.ok ? r.arrayBuffer() : null));
 
   async function openAudio() {
     let context;
     try {
-      context = new AudioContext({ sampleRate: OplRate, latencyHint: 'interactive' });
+      context = new AudioContext({ sampleRate: OplRate, latencyHint: 'playback' });
     } catch {
       try {
-        context = new AudioContext({ latencyHint: 'interactive' });
+        context = new AudioContext({ latencyHint: 'playback' });
       } catch {
         return null;
       }
@@ -174,13 +183,19 @@
     for (let i = 0; i < 50 && audio.context.currentTime === start; ++i) {
       await new Promise((resolve) => setTimeout(resolve, 10));
     }
-    return audio.context.currentTime > start ? 'audio' : 'performance';
+    if (audio.context.currentTime === start) return 'performance';
+    const { baseLatency, outputLatency } = audio.context;
+    audio.latencySeconds = (baseLatency || 0) + (outputLatency || 0);
+    return 'audio';
   }
 
+  // A command takes effect at the sample that is heard at the timeline's now, however far
+  // ahead of it the worklet is making sound.
   function music(command, moduleBytes, polling, chaining) {
     if (!audio) return;
     const names = ['start', 'fade', 'stop'];
-    const message = { command: names[command], polling, chaining };
+    const atFrame = status.clock === 'audio' ? Math.round(heardSeconds() * audio.context.sampleRate) : 0;
+    const message = { command: names[command], polling, chaining, atFrame };
     if (moduleBytes) message.module = moduleBytes;
     audio.node.port.postMessage(message);
   }
