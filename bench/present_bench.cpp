@@ -83,4 +83,28 @@ void BM_PresentTrafficLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentTrafficLimit)->Apply(PresentArguments);
 
+// The screen as RGB (the terminal picture's input) or RGBA bytes (the browser's canvas), through
+// the DAC: one colour lookup and one store a pixel.
+void BM_WritePixels(benchmark::State& state) {
+  const auto format = static_cast<kelvaro::platform::PixelFormat>(state.range(0));
+  const size_t bytesPerPixel = format == kelvaro::platform::PixelFormat::Rgb ? 3 : 4;
+  std::vector<uint8_t> screen(ScreenBytes);
+  for (int i = 0; i < ScreenBytes; ++i)
+    screen[i] = static_cast<uint8_t>(i * 7 + i / kelvaro::pc::Vga::ScreenWidth);
+  kelvaro::pc::VgaDac dac;
+  dac.LoadDefaultPalette();
+  std::vector<uint8_t> out(ScreenBytes * bytesPerPixel);
+  for (auto _ : state) {
+    kelvaro::platform::WritePixels(kelvaro::platform::ShowGraphics(screen.data(), dac), format,
+                                   out.data());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * ScreenBytes * bytesPerPixel);
+}
+BENCHMARK(BM_WritePixels)
+    ->ArgName("format")
+    ->Arg(static_cast<int>(kelvaro::platform::PixelFormat::Rgb))
+    ->Arg(static_cast<int>(kelvaro::platform::PixelFormat::Rgba));
+
 }  // namespace

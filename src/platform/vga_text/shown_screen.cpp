@@ -1,18 +1,24 @@
 #include "platform/vga_text/shown_screen.h"
 
+#include <array>
+#include <cstring>
+
 namespace kelvaro::platform {
 
 namespace {
 
 template <int BytesPerPixel>
 void Write(const ShownScreen& screen, uint8_t* out) {
+  // The colours and the indices in locals: the output's bytes may alias anything, and the
+  // compiler would otherwise reload both after every store.
+  std::array<std::array<uint8_t, 4>, 256> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = {screen.colours[i][0], screen.colours[i][1], screen.colours[i][2], 0xFF};
+  }
+  const uint8_t* indices = screen.indices;
   const size_t count = static_cast<size_t>(screen.width) * screen.height;
   for (size_t i = 0; i < count; ++i, out += BytesPerPixel) {
-    const auto& colour = screen.colours[screen.indices[i]];
-    out[0] = colour[0];
-    out[1] = colour[1];
-    out[2] = colour[2];
-    if constexpr (BytesPerPixel == 4) out[3] = 0xFF;
+    std::memcpy(out, colours[indices[i]].data(), BytesPerPixel);
   }
 }
 
