@@ -1,7 +1,6 @@
 #include "platform/adplug/music_engine.h"
 
 #include <adplug/hsc.h>
-#include <adplug/nemuopl.h>
 
 #include <cstring>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "platform/adplug/fade_opl.h"
 #include "platform/adplug/module_check.h"
 #include "platform/adplug/module_file.h"
+#include "platform/adplug/synthesiser.h"
 
 namespace kelvaro::platform {
 
@@ -31,7 +31,7 @@ class TunePlayer : public ChscPlayer {
 
 MusicEngine::MusicEngine(uint32_t sampleRate)
     : sampleRate_(sampleRate),
-      emulator_(std::make_unique<CNemuopl>(static_cast<int>(sampleRate))),
+      emulator_(MakeSynthesiser(sampleRate)),
       synth_(*emulator_),
       fade_(std::make_unique<FadeOpl>(synth_)),
       player_(std::make_unique<TunePlayer>(fade_.get())) {}
