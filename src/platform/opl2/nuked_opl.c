@@ -4,6 +4,29 @@
 
 #include "platform/opl2/nuked_first_bank.h"
 
+/* A slot whose envelope is off is attenuated by at least 0x1ff, past anything the exponent
+   table shows: its output is 0, or -1 in the negative half of waveform 0, the only one with a
+   sign among the four that OPL2 mode allows (the others need 0x105, in the second bank). Its
+   envelope step would change nothing but the attenuation, which only the output reads; a slot
+   that goes off in this sample's step was at 0x1ff already. Its phase and feedback run on. */
+static Bit16s FirstBankSilentOutput(opl3_slot* slot, Bit16u phase) {
+  return (slot->reg_wf == 0 && (phase & 0x200)) ? -1 : 0;
+}
+
+static void FirstBankEnvelopeCalc(opl3_slot* slot) {
+  if (slot->eg_gen != envelope_gen_num_off) {
+    OPL3_EnvelopeCalc(slot);
+  }
+}
+
+static void FirstBankSlotGenerate(opl3_slot* slot) {
+  if (slot->eg_gen == envelope_gen_num_off) {
+    slot->out = FirstBankSilentOutput(slot, (Bit16u)(slot->pg_phase >> 9) + *slot->mod);
+  } else {
+    OPL3_SlotGenerate(slot);
+  }
+}
+
 /* OPL3_Generate with slots 18..35 and channels 9..17 left out. After a reset they hold f_num 0,
    a phase of 0 and a released envelope at 0x1ff until a register of their bank is written:
    every slot's output and feedback stays 0, so they add 0 to both sums and never change. The
@@ -13,28 +36,34 @@ static void FirstBankGenerate(opl3_chip* chip, Bit16s* buf) {
   Bit8u ii;
   Bit8u jj;
   Bit16s accm;
+  /* The drums' slots take their phases from each other: they run as the library has them. */
+  Bit8u rhythm = chip->rhy & 0x20;
 
   buf[1] = OPL3_ClipSample(chip->mixbuff[1]);
 
   for (ii = 0; ii < 12; ii++) {
     OPL3_SlotCalcFB(&chip->slot[ii]);
     OPL3_PhaseGenerate(&chip->slot[ii]);
-    OPL3_EnvelopeCalc(&chip->slot[ii]);
-    OPL3_SlotGenerate(&chip->slot[ii]);
+    FirstBankEnvelopeCalc(&chip->slot[ii]);
+    FirstBankSlotGenerate(&chip->slot[ii]);
   }
 
   for (ii = 12; ii < 15; ii++) {
     OPL3_SlotCalcFB(&chip->slot[ii]);
     OPL3_PhaseGenerate(&chip->slot[ii]);
-    OPL3_EnvelopeCalc(&chip->slot[ii]);
+    if (rhythm) {
+      OPL3_EnvelopeCalc(&chip->slot[ii]);
+    } else {
+      FirstBankEnvelopeCalc(&chip->slot[ii]);
+    }
   }
 
-  if (chip->rhy & 0x20) {
+  if (rhythm) {
     OPL3_GenerateRhythm1(chip);
   } else {
-    OPL3_SlotGenerate(&chip->slot[12]);
-    OPL3_SlotGenerate(&chip->slot[13]);
-    OPL3_SlotGenerate(&chip->slot[14]);
+    FirstBankSlotGenerate(&chip->slot[12]);
+    FirstBankSlotGenerate(&chip->slot[13]);
+    FirstBankSlotGenerate(&chip->slot[14]);
   }
 
   chip->mixbuff[0] = 0;
@@ -49,15 +78,19 @@ static void FirstBankGenerate(opl3_chip* chip, Bit16s* buf) {
   for (ii = 15; ii < 18; ii++) {
     OPL3_SlotCalcFB(&chip->slot[ii]);
     OPL3_PhaseGenerate(&chip->slot[ii]);
-    OPL3_EnvelopeCalc(&chip->slot[ii]);
+    if (rhythm) {
+      OPL3_EnvelopeCalc(&chip->slot[ii]);
+    } else {
+      FirstBankEnvelopeCalc(&chip->slot[ii]);
+    }
   }
 
-  if (chip->rhy & 0x20) {
+  if (rhythm) {
     OPL3_GenerateRhythm2(chip);
   } else {
-    OPL3_SlotGenerate(&chip->slot[15]);
-    OPL3_SlotGenerate(&chip->slot[16]);
-    OPL3_SlotGenerate(&chip->slot[17]);
+    FirstBankSlotGenerate(&chip->slot[15]);
+    FirstBankSlotGenerate(&chip->slot[16]);
+    FirstBankSlotGenerate(&chip->slot[17]);
   }
 
   buf[0] = OPL3_ClipSample(chip->mixbuff[0]);
