@@ -86,9 +86,8 @@ async function checkSharpness(page, box, path) {
     document.dispatchEvent(new Event('visibilitychange'));
   });
   await new Promise((resolve) => setTimeout(resolve, 300));
-  const picture = await page.evaluate(() => {
-    const canvas = document.getElementById('display');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  const picture = await page.evaluate(async () => {
+    const { data } = await window.kelvaro.canvasPixels();
     const colours = new Set();
     for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
     return [...colours];

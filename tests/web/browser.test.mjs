@@ -1,6 +1,7 @@
 // The site in headless Chromium, served from 127.0.0.1 by the test itself: a click anywhere
-// starts picture and sound, Escape brings the fades and the credits (in view at 1280x1024), the
-// fullscreen button shows the screen alone, a missing data file its report.
+// starts picture and sound, Escape brings the fades and the credits (in view at 1280x1024), on
+// a worker's canvas or on the page's own, the fullscreen button shows the screen alone, a missing
+// data file its report.
 //   KELVARO_WEB_BUILD=web build KELVARO_NPM=folder with puppeteer-core installed
 //   [CHROMIUM=/usr/bin/chromium] node --test browser.test.mjs
 import { test, before, after } from 'node:test';
@@ -38,9 +39,11 @@ after(async () => {
 });
 
 // The page of a fresh server; both go when the test ends, however it ends.
-async function openSite(t, hidden = [], viewport = { width: 800, height: 700 }) {
+// prepare, when given, runs in the page before its own scripts.
+async function openSite(t, hidden = [], viewport = { width: 800, height: 700 }, prepare = null) {
   const server = await serveSite(site, { hidden });
   const page = await browser.newPage();
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   await page.setViewport(viewport);
   const errors = [];
   page.on('console', (message) => {
@@ -62,9 +65,8 @@ async function openSite(t, hidden = [], viewport = { width: 800, height: 700 }) 
 
 // A sample of the canvas: its distinct colours, a fingerprint of the pixels and their sum.
 function sampleCanvas(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('display');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  return page.evaluate(async () => {
+    const { data } = await window.kelvaro.canvasPixels();
     const colours = new Set();
     let hash = 0;
     let brightness = 0;
@@ -110,6 +112,7 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
   assert.notEqual(first.hash, second.hash, 'the picture moves');
 
   const sound = await page.evaluate(() => ({ ...window.kelvaro }));
+  assert.equal(sound.painter, 'worker', 'a worker paints the canvas');
   assert.equal(sound.clock, 'audio', 'the audio clock runs the timeline');
   assert.equal(sound.sampleRate, 49716, 'the worklet runs at the OPL2 rate');
   assert.ok(sound.audioPeak > 0.01, `the worklet plays the tune (peak ${sound.audioPeak})`);
@@ -142,6 +145,22 @@ test('a click plays picture and sound; Escape brings the fades and the credits',
   assert.match(text, /Code by: Tovemark\./);
   assert.equal(await page.evaluate(() => window.kelvaro.exitStatus), 0);
   assert.equal(await page.$eval('#again', (element) => element.hidden), false, 'play again is offered');
+  const credits = await sampleCanvas(page);
+  assert.ok(credits.colours >= 2, 'the credits are drawn on the text screen');
+  assert.deepEqual(errors, []);
+});
+
+test('where a canvas cannot go to a worker, the page paints the picture and the credits itself', async (t) => {
+  const { page, errors } = await openSite(t, [], undefined, () => {
+    delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+  });
+  await page.click('#start');
+  await page.waitForFunction(() => window.kelvaro.presents > 250, { timeout: 30000 });
+  assert.equal(await page.evaluate(() => window.kelvaro.painter), 'page');
+  const picture = await sampleCanvas(page);
+  assert.ok(picture.colours > 50, `the picture has many colours (${picture.colours})`);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 40000 });
   const credits = await sampleCanvas(page);
   assert.ok(credits.colours >= 2, 'the credits are drawn on the text screen');
   assert.deepEqual(errors, []);
@@ -225,9 +244,8 @@ test('the picture is scaled nearest-neighbour into a 4:3 box at every size', asy
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
     document.dispatchEvent(new Event('visibilitychange'));
   });
-  const pictureColours = await page.evaluate(() => {
-    const canvas = document.getElementById('display');
-    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+  const pictureColours = await page.evaluate(async () => {
+    const { data } = await window.kelvaro.canvasPixels();
     const colours = new Set();
     for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
     return [...colours];

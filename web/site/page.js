@@ -19,78 +19,115 @@
     audioFrames: 0,    // frames the worklet has made
     audioPeak: 0,      // the loudest sample so far, 0..1
     presents: 0,
+    painter: null,       // 'worker' or 'page': who draws the canvas
+    canvasPixels: null,  // () => a promise of what the canvas holds: { width, height, data }
   };
   window.kelvaro = status;
 
-  // --- The display. The graphics mode's 320x200 picture goes onto the canvas as it is and the
-  // browser scales it to the 4:3 box, pixelated: nearest-neighbour pixels at the cost of a bare
-  // canvas. The text screen's 720x400 takes two steps, nearest-neighbour up to a whole multiple
-  // and smoothly down to the box, so the font's cells stay even; it changes only while the
-  // credits move.
+  // --- The display: screen-painter.js draws, in a worker that owns the canvas where the
+  // browser allows it, else here. The page keeps the picture's style and the box's size.
   const GraphicsWidth = 320;
   const GraphicsHeight = 200;
-  const view = canvas.getContext('2d');
-  const source = document.createElement('canvas');
-  const sourceContext = source.getContext('2d');
-  const scaled = document.createElement('canvas');
-  const scaledContext = scaled.getContext('2d');
-  let hasText = false;
 
-  function fitCanvasToBox() {
+  function canvasBox() {
     const ratio = window.devicePixelRatio || 1;
     const box = canvas.getBoundingClientRect();
-    canvas.width = Math.max(1, Math.round(box.width * ratio));
-    canvas.height = Math.max(1, Math.round(box.height * ratio));
+    return {
+      width: Math.max(1, Math.round(box.width * ratio)),
+      height: Math.max(1, Math.round(box.height * ratio)),
+    };
   }
 
-  function drawText() {
-    if (!hasText) return;
-    const width = canvas.width;
-    const height = canvas.height;
-    const multipleX = Math.max(1, Math.ceil(width / source.width));
-    const multipleY = Math.max(1, Math.ceil(height / source.height));
-    if (scaled.width !== source.width * multipleX || scaled.height !== source.height * multipleY) {
-      scaled.width = source.width * multipleX;
-      scaled.height = source.height * multipleY;
-    }
-    scaledContext.imageSmoothingEnabled = false;
-    scaledContext.drawImage(source, 0, 0, scaled.width, scaled.height);
-    view.imageSmoothingEnabled = true;
-    view.imageSmoothingQuality = 'high';
-    view.drawImage(scaled, 0, 0, width, height);
-  }
-
-  function present(rgba, width, height) {
-    const pixels = new ImageData(
-      new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
-    ++status.presents;
-    if (width === GraphicsWidth && height === GraphicsHeight) {
-      hasText = false;
-      if (canvas.width !== width || canvas.height !== height) {
-        canvas.width = width;
-        canvas.height = height;
-        canvas.style.imageRendering = 'pixelated';
+  // The worker's painter, once it has said it runs; frames go to it in buffers it hands back.
+  function workerPainter(worker) {
+    const offscreen = canvas.transferControlToOffscreen();
+    worker.postMessage({ canvas: offscreen, box: canvasBox() }, [offscreen]);
+    status.painter = 'worker';
+    const spare = [];
+    const reads = new Map();
+    let nextRead = 0;
+    worker.onmessage = ({ data }) => {
+      if (data.frame) spare.push(data.frame);
+      if (data.read !== undefined) {
+        reads.get(data.read)({ width: data.width, height: data.height, data: new Uint8ClampedArray(data.data) });
+        reads.delete(data.read);
       }
-      view.putImageData(pixels, 0, 0);
+    };
+    return {
+      present(rgba, width, height) {
+        const bytes = width * height * 4;
+        let frame = spare.pop();
+        while (frame && frame.byteLength !== bytes) frame = spare.pop();
+        if (!frame) frame = new ArrayBuffer(bytes);
+        new Uint8Array(frame).set(rgba.subarray(0, bytes));
+        worker.postMessage({ frame, width, height }, [frame]);
+      },
+      resize(box) {
+        worker.postMessage({ box });
+      },
+      pixels() {
+        return new Promise((resolve) => {
+          reads.set(nextRead, resolve);
+          worker.postMessage({ read: nextRead++ });
+        });
+      },
+    };
+  }
+
+  function pagePainter() {
+    const makeCanvas = (width, height) => {
+      const scratch = document.createElement('canvas');
+      scratch.width = width;
+      scratch.height = height;
+      return scratch;
+    };
+    const painter = makeScreenPainter(canvas, makeCanvas, canvasBox());
+    status.painter = 'page';
+    return { ...painter, pixels: async () => painter.pixels() };
+  }
+
+  // A worker that does not say it runs within a second leaves the painting to the page.
+  const painterReady = new Promise((resolve) => {
+    let worker;
+    try {
+      if (!canvas.transferControlToOffscreen) throw new Error('no OffscreenCanvas');
+      worker = new Worker('screen-painter.js');
+    } catch {
+      resolve(pagePainter());
       return;
     }
-    if (!hasText) {
-      canvas.style.imageRendering = '';
-      fitCanvasToBox();
+    const fallBack = () => {
+      worker.terminate();
+      resolve(pagePainter());
+    };
+    const timer = setTimeout(fallBack, 1000);
+    worker.onerror = () => {
+      clearTimeout(timer);
+      fallBack();
+    };
+    worker.onmessage = ({ data }) => {
+      if (!data.ready) return;
+      clearTimeout(timer);
+      worker.onerror = null;
+      resolve(workerPainter(worker));
+    };
+  });
+  let painter = null;
+  status.canvasPixels = async () => (await painterReady).pixels();
+
+  let graphics = null;
+  function present(rgba, width, height) {
+    ++status.presents;
+    const isGraphics = width === GraphicsWidth && height === GraphicsHeight;
+    if (isGraphics !== graphics) {
+      graphics = isGraphics;
+      canvas.style.imageRendering = isGraphics ? 'pixelated' : '';
     }
-    if (source.width !== width || source.height !== height) {
-      source.width = width;
-      source.height = height;
-    }
-    sourceContext.putImageData(pixels, 0, 0);
-    hasText = true;
-    drawText();
+    painter.present(rgba, width, height);
   }
 
   new ResizeObserver(() => {
-    if (!hasText) return;
-    fitCanvasToBox();
-    drawText();
+    if (painter) painter.resize(canvasBox());
   }).observe(canvas);
 
   function toggleFullscreen() {
@@ -271,6 +308,7 @@
     canvas.focus();
     if (!audio) audio = await openAudio();
     if (audio) await audio.context.resume();
+    if (!painter) painter = await painterReady;
     status.clock = await chooseClock();
     const bytes = await dataFile;
     const instance = await createKelvaro({ kelvaroHost: host });
