@@ -146,10 +146,18 @@
   let hiddenTotalMs = 0;
 
   // The audio clock as heard: the context's time runs ahead of the speaker by the latency of
-  // the blocks it has made and the device's, so the picture waits for the sound it goes with.
-  // The latency is read once the device runs, and kept, so that the clock never steps back.
+  // the blocks it has made and the device's, and moves in steps of a batch of blocks; the time
+  // the device last reported, carried on by the page's clock, is smooth and is what is heard.
+  // It never steps back, and it stands still while the context is suspended.
   function heardSeconds() {
-    return audio.context.currentTime - audio.latencySeconds;
+    const { context } = audio;
+    if (context.state !== 'running') return audio.heardSeconds;
+    const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    const heard = stamp && stamp.performanceTime > 0
+      ? stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000
+      : context.currentTime - audio.latencySeconds;
+    audio.heardSeconds = Math.max(audio.heardSeconds, heard);
+    return audio.heardSeconds;
   }
 
   function nowMs() {
@@ -171,8 +179,7 @@
 
   // --- Sound: the music engine in an audio worklet at the OPL2's own rate where the browser
   // takes it. Without Web Audio the intro runs silent. The playback latency lets the browser make
-  // the sound in fewer, larger batches, waking less; the heard clock above keeps the picture with
-  // it.
+  // the sound in fewer, larger batches, waking less; the heard clock keeps the picture with it.
   const OplRate = 49716;
   const musicModule = fetch('kelvaro-music.wasm').then((r) => (r.ok ? r.arrayBuffer() : null));
 
@@ -204,7 +211,7 @@
       node.connect(context.destination);
       await resumed;
       status.sampleRate = context.sampleRate;
-      return { context, node };
+      return { context, node, latencySeconds: 0, heardSeconds: -Infinity };
     } catch (error) {
       console.info('kelvaro: no sound:', String(error));
       context.close();
