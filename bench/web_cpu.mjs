@@ -141,7 +141,7 @@ async function measure(page, pid) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-async function openSite(server, width, height) {
+async function openSite(browser, server, width, height) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
@@ -156,7 +156,7 @@ async function openSite(server, width, height) {
   return { page, box };
 }
 
-async function openFloor(width, height, box) {
+async function openFloor(browser, width, height, box) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   await page.setContent(FloorPage);
@@ -165,34 +165,47 @@ async function openFloor(width, height, box) {
   return page;
 }
 
-async function closePage(page) {
-  await page.close();
-  await new Promise((resolve) => setTimeout(resolve, 1000));  // its renderer goes
+// Each page is measured in a browser of its own, so that nothing one leaves running (the audio
+// service, a renderer on its way out) is counted for the other.
+const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+if (process.getuid() === 0) args.push('--no-sandbox');
+async function withBrowser(work) {
+  const profile = mkdtempSync(join(tmpdir(), 'kelvaro-web-cpu-'));
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || 'chromium',
+    headless: true, args: [...args, `--user-data-dir=${profile}`] });
+  try {
+    return await work(browser, browser.process().pid);
+  } finally {
+    await browser.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
 }
 
-const profile = mkdtempSync(join(tmpdir(), 'kelvaro-web-cpu-'));
-const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  `--user-data-dir=${profile}`];
-if (process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || 'chromium', headless: true, args });
 const server = await serveSite(site);
 try {
-  const pid = browser.process().pid;
-  // Site and floor in turn, a few times, at the first size; the medians are the figures.
+  // Site and floor in turn, the one first and then the other, at the first size; the medians
+  // are the figures.
   const [width, height] = [1000, 800];
   const sites = [];
   const floors = [];
   let box = null;
-  for (let round = 0; round < rounds; ++round) {
-    const opened = await openSite(server, width, height);
+  const measureSite = () => withBrowser(async (browser, pid) => {
+    const opened = await openSite(browser, server, width, height);
     box = opened.box;
     sites.push(await measure(opened.page, pid));
-    await closePage(opened.page);
-    const floor = await openFloor(width, height, box);
-    floors.push(await measure(floor, pid));
-    await closePage(floor);
+  });
+  const measureFloor = () => withBrowser(async (browser, pid) => {
+    floors.push(await measure(await openFloor(browser, width, height, box), pid));
+  });
+  for (let round = 0; round < rounds; ++round) {
+    if (round % 2 === 0) {
+      await measureSite();
+      await measureFloor();
+    } else {
+      await measureFloor();
+      await measureSite();
+    }
   }
   const siteCpu = median(sites.map((m) => m.cpuPerSecond));
   const floorCpu = median(floors.map((m) => m.cpuPerSecond));
@@ -205,18 +218,18 @@ try {
   console.log(`  site / floor: ${(siteCpu / floorCpu).toFixed(2)}x`);
 
   // Sharp at every size: nearest-neighbour pixels in a 4:3 box.
-  for (const [w, h] of [[1000, 800], [1280, 1024], [640, 560]]) {
-    const opened = await openSite(server, w, h);
-    const path = shots ? join(shots, `site-${w}x${h}.png`) : undefined;
-    const sharpness = await checkSharpness(opened.page, opened.box, path);
-    await closePage(opened.page);
-    console.log(`viewport ${w}x${h}: canvas ${Math.round(opened.box.width)}x` +
-      `${Math.round(opened.box.height)} (${(opened.box.width / opened.box.height).toFixed(3)}:1);` +
-      ` of its ${sharpness.shown} colours, ${sharpness.blended} not in the picture`);
-  }
+  await withBrowser(async (browser) => {
+    for (const [w, h] of [[1000, 800], [1280, 1024], [640, 560]]) {
+      const opened = await openSite(browser, server, w, h);
+      const path = shots ? join(shots, `site-${w}x${h}.png`) : undefined;
+      const sharpness = await checkSharpness(opened.page, opened.box, path);
+      await opened.page.close();
+      console.log(`viewport ${w}x${h}: canvas ${Math.round(opened.box.width)}x` +
+        `${Math.round(opened.box.height)} (${(opened.box.width / opened.box.height).toFixed(3)}:1);` +
+        ` of its ${sharpness.shown} colours, ${sharpness.blended} not in the picture`);
+    }
+  });
 } finally {
   server.closeAllConnections();
   server.close();
-  await browser.close();
-  rmSync(profile, { recursive: true, force: true });
 }
