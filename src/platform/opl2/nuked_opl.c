@@ -27,6 +27,44 @@ static void FirstBankSlotGenerate(opl3_slot* slot) {
   }
 }
 
+/* Slots first..first+2 of the drums' range: their feedback, phase and envelope, then their
+   waveforms, or the drums' in rhythm mode. The drums' slots take their phases from each other:
+   in rhythm mode they run as the library has them. */
+static void DrumRangeGenerate(opl3_chip* chip, Bit8u first, Bit8u rhythm,
+                              void (*generateRhythm)(opl3_chip*)) {
+  Bit8u ii;
+  for (ii = first; ii < first + 3; ii++) {
+    OPL3_SlotCalcFB(&chip->slot[ii]);
+    OPL3_PhaseGenerate(&chip->slot[ii]);
+    if (rhythm) {
+      OPL3_EnvelopeCalc(&chip->slot[ii]);
+    } else {
+      FirstBankEnvelopeCalc(&chip->slot[ii]);
+    }
+  }
+  if (rhythm) {
+    generateRhythm(chip);
+  } else {
+    for (ii = first; ii < first + 3; ii++) FirstBankSlotGenerate(&chip->slot[ii]);
+  }
+}
+
+/* The first bank's channels summed for one side (right: the chb mask, else cha). */
+static Bit32s FirstBankMix(opl3_chip* chip, int right) {
+  Bit8u ii;
+  Bit8u jj;
+  Bit16s accm;
+  Bit32s sum = 0;
+  for (ii = 0; ii < 9; ii++) {
+    accm = 0;
+    for (jj = 0; jj < 4; jj++) {
+      accm += *chip->channel[ii].out[jj];
+    }
+    sum += (Bit16s)(accm & (right ? chip->channel[ii].chb : chip->channel[ii].cha));
+  }
+  return sum;
+}
+
 /* OPL3_Generate with slots 18..35 and channels 9..17 left out. After a reset they hold f_num 0,
    a phase of 0 and a released envelope at 0x1ff until a register of their bank is written:
    every slot's output and feedback stays 0, so they add 0 to both sums and never change. The
@@ -34,9 +72,6 @@ static void FirstBankSlotGenerate(opl3_slot* slot) {
    and the right output is the previous sample's sum. */
 static void FirstBankGenerate(opl3_chip* chip, Bit16s* buf) {
   Bit8u ii;
-  Bit8u jj;
-  Bit16s accm;
-  /* The drums' slots take their phases from each other: they run as the library has them. */
   Bit8u rhythm = chip->rhy & 0x20;
 
   buf[1] = OPL3_ClipSample(chip->mixbuff[1]);
@@ -47,62 +82,11 @@ static void FirstBankGenerate(opl3_chip* chip, Bit16s* buf) {
     FirstBankEnvelopeCalc(&chip->slot[ii]);
     FirstBankSlotGenerate(&chip->slot[ii]);
   }
-
-  for (ii = 12; ii < 15; ii++) {
-    OPL3_SlotCalcFB(&chip->slot[ii]);
-    OPL3_PhaseGenerate(&chip->slot[ii]);
-    if (rhythm) {
-      OPL3_EnvelopeCalc(&chip->slot[ii]);
-    } else {
-      FirstBankEnvelopeCalc(&chip->slot[ii]);
-    }
-  }
-
-  if (rhythm) {
-    OPL3_GenerateRhythm1(chip);
-  } else {
-    FirstBankSlotGenerate(&chip->slot[12]);
-    FirstBankSlotGenerate(&chip->slot[13]);
-    FirstBankSlotGenerate(&chip->slot[14]);
-  }
-
-  chip->mixbuff[0] = 0;
-  for (ii = 0; ii < 9; ii++) {
-    accm = 0;
-    for (jj = 0; jj < 4; jj++) {
-      accm += *chip->channel[ii].out[jj];
-    }
-    chip->mixbuff[0] += (Bit16s)(accm & chip->channel[ii].cha);
-  }
-
-  for (ii = 15; ii < 18; ii++) {
-    OPL3_SlotCalcFB(&chip->slot[ii]);
-    OPL3_PhaseGenerate(&chip->slot[ii]);
-    if (rhythm) {
-      OPL3_EnvelopeCalc(&chip->slot[ii]);
-    } else {
-      FirstBankEnvelopeCalc(&chip->slot[ii]);
-    }
-  }
-
-  if (rhythm) {
-    OPL3_GenerateRhythm2(chip);
-  } else {
-    FirstBankSlotGenerate(&chip->slot[15]);
-    FirstBankSlotGenerate(&chip->slot[16]);
-    FirstBankSlotGenerate(&chip->slot[17]);
-  }
-
+  DrumRangeGenerate(chip, 12, rhythm, OPL3_GenerateRhythm1);
+  chip->mixbuff[0] = FirstBankMix(chip, 0);
+  DrumRangeGenerate(chip, 15, rhythm, OPL3_GenerateRhythm2);
   buf[0] = OPL3_ClipSample(chip->mixbuff[0]);
-
-  chip->mixbuff[1] = 0;
-  for (ii = 0; ii < 9; ii++) {
-    accm = 0;
-    for (jj = 0; jj < 4; jj++) {
-      accm += *chip->channel[ii].out[jj];
-    }
-    chip->mixbuff[1] += (Bit16s)(accm & chip->channel[ii].chb);
-  }
+  chip->mixbuff[1] = FirstBankMix(chip, 1);
 
   /* The chip-wide steps after the slots, as the library takes them. */
   OPL3_NoiseGenerate(chip);
