@@ -148,13 +148,15 @@
   // The audio clock as heard: the context's time runs ahead of the speaker by the latency of
   // the blocks it has made and the device's, and moves in steps of a batch of blocks; the time
   // the device last reported, carried on by the page's clock, is smooth and is what is heard.
-  // It never steps back, and it stands still while the context is suspended.
+  // Nothing is heard before it is made: a report from before a suspension carries on no further
+  // than the context's time. The clock never steps back, and stands still while suspended.
   function heardSeconds() {
     const { context } = audio;
     if (context.state !== 'running') return audio.heardSeconds;
     const stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
     const heard = stamp && stamp.performanceTime > 0
-      ? stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000
+      ? Math.min(context.currentTime,
+                 stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000)
       : context.currentTime - audio.latencySeconds;
     audio.heardSeconds = Math.max(audio.heardSeconds, heard);
     return audio.heardSeconds;
