@@ -6,6 +6,8 @@
 
 // How often the page hears how far the sound has got and how loud it was.
 const ReportFrames = 4096;
+// The module's buffer (music_buffer), which holds a render's samples.
+const TransferBytes = 65536;
 
 class KelvaroMusic extends AudioWorkletProcessor {
   constructor(options) {
@@ -26,8 +28,16 @@ class KelvaroMusic extends AudioWorkletProcessor {
       return memory;
     };
     this.exports.music_create(rate);
+    // The module's rendered floats, seen afresh once its memory has grown.
+    let floats = null;
+    this.floats = () => {
+      if (!floats || floats.buffer !== this.exports.memory.buffer) {
+        floats = new Float32Array(this.exports.memory.buffer, this.exports.music_buffer(),
+                                  TransferBytes / 4);
+      }
+      return floats;
+    };
     this.frames = 0;
-    this.peak = 0;
     this.sinceReport = 0;
     this.pending = [];  // commands in the order sent, each waiting for its frame
     this.port.onmessage = (event) => this.pending.push(event.data);
@@ -53,23 +63,18 @@ class KelvaroMusic extends AudioWorkletProcessor {
       }
       const untilCommand = this.pending.length > 0
         ? this.pending[0].atFrame - (currentFrame + done) : left.length;
-      const frames = this.exports.music_render(Math.min(left.length - done, untilCommand));
-      const samples = new Int16Array(this.exports.memory.buffer, this.exports.music_buffer(),
-                                     frames * 2);
-      for (let i = 0; i < frames; ++i) {
-        left[done + i] = samples[2 * i] / 32768;
-        right[done + i] = samples[2 * i + 1] / 32768;
-        this.peak = Math.max(this.peak, Math.abs(left[done + i]), Math.abs(right[done + i]));
-      }
+      const frames = this.exports.music_render_float(Math.min(left.length - done, untilCommand));
+      const samples = this.floats();
+      left.set(samples.subarray(0, frames), done);
+      right.set(samples.subarray(frames, 2 * frames), done);
       done += frames;
     }
     const frames = left.length;
     this.frames += frames;
     this.sinceReport += frames;
     if (this.sinceReport >= ReportFrames) {
-      this.port.postMessage({ frames: this.frames, peak: this.peak });
+      this.port.postMessage({ frames: this.frames, peak: this.exports.music_peak() / 32768 });
       this.sinceReport = 0;
-      this.peak = 0;
     }
     return true;
   }
