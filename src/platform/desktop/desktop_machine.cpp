@@ -1,10 +1,7 @@
 #include "platform/desktop/desktop_machine.h"
 
-#include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "platform/machine.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
+#include "platform/posix/host_loop.h"
 #include "platform/posix/host_process.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_music.h"
@@ -32,28 +30,6 @@ namespace {
 // Input is looked at this often while a wait runs, so that a close ends it at once (a signal
 // cuts the sleep short anyway); longer than a frame, so a frame's wait is a single sleep.
 constexpr int64_t PumpIntervalNs = 20'000'000;
-
-// The handler may run on any thread (libraries start their own), so the flag is a lock-free
-// atomic rather than a sig_atomic_t, which is only safe on the thread that was interrupted.
-std::atomic<int> pendingSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-void OnTerminationSignal(int signal) {
-  pendingSignal.store(signal, std::memory_order_relaxed);
-}
-
-int64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
-
-void SleepUntil(int64_t deadlineNs) {
-  const timespec until{static_cast<time_t>(deadlineNs / 1'000'000'000),
-                       static_cast<long>(deadlineNs % 1'000'000'000)};
-  // A signal cuts the sleep short; the caller looks at it and sleeps on if it must.
-  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
-}
 
 void WriteStandardOutput(std::string_view bytes) {
   WriteAll(STDOUT_FILENO, bytes);
@@ -104,15 +80,7 @@ class Host : DisplayEvents {
         options_(options) {}
 
   void Start() {
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    // Break handling is off for good: a Ctrl-C from a terminal we do not read ends nothing.
-    signal(SIGINT, SIG_IGN);
-    // A reader that goes away must not end the process past the clean-up.
-    signal(SIGPIPE, SIG_IGN);
+    CatchTerminationSignals();
     terminal.Enter(STDIN_FILENO, console.ResetBytes());
   }
 
@@ -135,8 +103,7 @@ class Host : DisplayEvents {
 
   // Looks at everything that may have happened: a signal, the window's events, typed keys.
   void Pump() {
-    if (const int signal = pendingSignal.load(std::memory_order_relaxed))
-      process.Exit(128 + signal);
+    if (const int signal = PendingTerminationSignal()) process.Exit(128 + signal);
     if (display_) display_->Pump(vga, *this);
     if (terminal.TakeResumed()) {
       // The shell wrote on the terminal while we were stopped.

@@ -2,11 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/posix/data_file_lookup.h"
 #include "platform/posix/heap_memory.h"
+#include "platform/posix/host_loop.h"
 #include "platform/posix/host_process.h"
 
 namespace kelvaro::platform::door {
@@ -32,19 +31,6 @@ namespace {
 constexpr int64_t PumpIntervalNs = 20'000'000;
 // How long the end may wait for a slow link to take the closing's last bytes.
 constexpr int64_t FinishTimeoutNs = 3'000'000'000;
-
-std::atomic<int> pendingSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
-
-void OnTerminationSignal(int signal) {
-  pendingSignal.store(signal, std::memory_order_relaxed);
-}
-
-int64_t NowNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // A caller has no synthesiser.
 class SilentMusic : public MusicPlayer {
@@ -71,16 +57,7 @@ class DoorHost {
         keyboard(*this),
         clock(*this) {}
 
-  void Start() {
-    struct sigaction action {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-    signal(SIGINT, SIG_IGN);
-    // A caller who hangs up must not end the process past the clean-up.
-    signal(SIGPIPE, SIG_IGN);
-  }
+  void Start() { CatchTerminationSignals(); }
 
   Machine AsMachine() {
     return Machine{&console, &keyboard, &clock, &memory, &files, &vga, &music, &process};
@@ -101,7 +78,7 @@ class DoorHost {
   }
 
   void Pump() {
-    if (const int signal = pendingSignal.load(std::memory_order_relaxed)) {
+    if (const int signal = PendingTerminationSignal()) {
       hungUp_ = signal == SIGHUP;
       process.Exit(128 + signal);
     }
