@@ -16,6 +16,16 @@ using platform::WindowKeyDeed;
 constexpr uint16_t HidM = platform::HidKey::A + 12;
 constexpr uint16_t HidPrintScreen = 0x46;
 
+// Counts what the host's press asked of the window.
+class FullscreenCounter : public platform::Display {
+ public:
+  bool Open() override { return true; }
+  void Close() override {}
+  void Present(const pc::Vga&) override {}
+  void ToggleFullscreen() override { ++toggles; }
+  int toggles = 0;
+};
+
 TEST(HostWindowKeys, TheWindowKeepsItsOwnKeysAndQueuesTheRest) {
   using namespace platform::HidKey;
   const struct {
@@ -51,7 +61,27 @@ TEST(HostWindowKeys, TheWindowKeepsItsOwnKeysAndQueuesTheRest) {
     while (!keys.Empty()) queued.push_back(keys.Pop());
     EXPECT_EQ(queued, c.queued) << c.what;
     EXPECT_EQ(volume.Muted(), c.muted) << c.what;
+
+    // The same press done by the host: its deed, and no other.
+    platform::KeyQueue pressKeys;
+    platform::Volume pressVolume(platform::Volume::FullPercent, false);
+    FullscreenCounter display;
+    int screenshots = 0;
+    platform::PressWindowKey(c.key, c.repeat, pressKeys, pressVolume, &display,
+                             [&] { ++screenshots; });
+    EXPECT_EQ(screenshots, c.deed == WindowKeyDeed::Screenshot ? 1 : 0) << c.what;
+    EXPECT_EQ(display.toggles, c.deed == WindowKeyDeed::ToggleFullscreen ? 1 : 0) << c.what;
   }
+}
+
+TEST(HostWindowKeys, AFullscreenKeyWithNoDisplayOpenDoesNothing) {
+  platform::KeyQueue keys;
+  platform::Volume volume(platform::Volume::FullPercent, false);
+  int screenshots = 0;
+  platform::PressWindowKey({platform::HidKey::F11, 0}, false, keys, volume, nullptr,
+                           [&] { ++screenshots; });
+  EXPECT_EQ(screenshots, 0);
+  EXPECT_TRUE(keys.Empty());
 }
 
 }  // namespace

@@ -187,16 +187,8 @@ class Host : DisplayEvents {
   }
 
   void KeyDown(const WindowKey& key, bool repeat) override {
-    switch (TakeWindowKey(key, repeat, keys, volume)) {
-      case WindowKeyDeed::Screenshot:
-        screenshots.Take(sdl::CaptureScreen(vga, console.Screen()));
-        break;
-      case WindowKeyDeed::ToggleFullscreen:
-        if (display_) display_->ToggleFullscreen();
-        break;
-      case WindowKeyDeed::None:
-        break;
-    }
+    PressWindowKey(key, repeat, keys, volume, display_.get(),
+                   [this] { screenshots.Take(sdl::CaptureScreen(vga, console.Screen())); });
   }
   void TextTyped(std::string_view utf8) override { keys.Type(utf8); }
   void Closed() override {

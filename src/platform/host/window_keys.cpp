@@ -26,4 +26,18 @@ WindowKeyDeed TakeWindowKey(const WindowKey& key, bool repeat, KeyQueue& keys, V
   return keys.Press(key, repeat) ? WindowKeyDeed::ToggleFullscreen : WindowKeyDeed::None;
 }
 
+void PressWindowKey(const WindowKey& key, bool repeat, KeyQueue& keys, Volume& volume,
+                    Display* display, const std::function<void()>& takeScreenshot) {
+  switch (TakeWindowKey(key, repeat, keys, volume)) {
+    case WindowKeyDeed::Screenshot:
+      takeScreenshot();
+      break;
+    case WindowKeyDeed::ToggleFullscreen:
+      if (display) display->ToggleFullscreen();
+      break;
+    case WindowKeyDeed::None:
+      break;
+  }
+}
+
 }  // namespace kelvaro::platform

@@ -3,6 +3,8 @@
 // key goes to the queue the intro reads.
 #pragma once
 
+#include <functional>
+
 #include "platform/display.h"
 #include "platform/host/key_queue.h"
 #include "platform/host/volume.h"
@@ -16,5 +18,10 @@ enum class WindowKeyDeed {
 };
 
 WindowKeyDeed TakeWindowKey(const WindowKey& key, bool repeat, KeyQueue& keys, Volume& volume);
+
+// TakeWindowKey with its deed done: takeScreenshot saves the screen, the display switches (when
+// one is open).
+void PressWindowKey(const WindowKey& key, bool repeat, KeyQueue& keys, Volume& volume,
+                    Display* display, const std::function<void()>& takeScreenshot);
 
 }  // namespace kelvaro::platform
