@@ -234,7 +234,7 @@ test('at 1280x1024 the credits come into view below the screen', async (t) => {
   assert.deepEqual(errors, []);
 });
 
-test('the picture is scaled nearest-neighbour into a 4:3 box at every size', async (t) => {
+test('the picture is scaled nearest-neighbour into a 4:3 box at every size and in fullscreen', async (t) => {
   const { page, errors } = await openSite(t);
   await page.click('#start');
   await page.waitForFunction(() => window.kelvaro.state === 'running');
@@ -250,14 +250,20 @@ test('the picture is scaled nearest-neighbour into a 4:3 box at every size', asy
     for (let i = 0; i < data.length; i += 4) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
     return [...colours];
   });
-  for (const [width, height] of [[800, 700], [1280, 1024], [500, 460]]) {
+  for (const [width, height, fullscreen] of
+    [[800, 700, false], [1280, 1024, false], [500, 460, false], [1000, 800, true]]) {
     await page.setViewport({ width, height });
+    if (fullscreen) {
+      await page.click('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement?.id === 'screen', { timeout: 5000 });
+    }
     await new Promise((resolve) => setTimeout(resolve, 200));
     const box = await page.$eval('#display', (element) => {
       const r = element.getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height };
     });
-    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 at ${width}x${height}`);
+    const size = `${width}x${height}${fullscreen ? ' in fullscreen' : ''}`;
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3 at ${size}`);
     const png = await page.screenshot({ clip: box, encoding: 'base64' });
     const foreign = await page.evaluate(async (data, known) => {
       const image = new Image();
@@ -275,7 +281,7 @@ test('the picture is scaled nearest-neighbour into a 4:3 box at every size', asy
       }
       return found.size;
     }, png, pictureColours);
-    assert.equal(foreign, 0, `at ${width}x${height} every shown colour is one of the picture's`);
+    assert.equal(foreign, 0, `at ${size} every shown colour is one of the picture's`);
   }
   assert.deepEqual(errors, []);
 });
