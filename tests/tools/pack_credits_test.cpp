@@ -18,11 +18,7 @@
 namespace kelvaro {
 namespace {
 
-using pack_testing::Outcome;
-using pack_testing::Pack;
-using pack_testing::ReadBytes;
-using pack_testing::TempDir;
-using pack_testing::WriteBytes;
+using namespace pack_testing;
 
 std::optional<Credits> CreditsIn(const std::string& dataFile) {
   const std::vector<uint8_t> bytes = ReadBytes(dataFile);
@@ -36,13 +32,7 @@ std::string Repeated(const std::string& piece, int times) {
   return text;
 }
 
-struct Fixture {
-  TempDir dir;
-  std::string logo = dir / "logo.png", picture = dir / "bg.png", out = dir / "kelvaro.exe";
-  Fixture() {
-    WriteBytes(logo, pack_testing::RgbaPng(143, 143, std::vector<pack::Rgba>(143 * 143)));
-    WriteBytes(picture, pack_testing::RgbaPng(320, 200, std::vector<pack::Rgba>(320 * 200)));
-  }
+struct Fixture : BlankInputs {
   std::vector<std::string> With(std::vector<std::string> options) const {
     options.insert(options.begin(), {logo, picture});
     options.insert(options.end(), {"-o", out});

@@ -1,4 +1,5 @@
-// Temporary directories, files and PNG pictures for the tests of the packer and the artwork.
+// Temporary directories, files and PNG pictures for the tests of the packer and the artwork;
+// a test file takes them all with `using namespace pack_testing`.
 #pragma once
 
 #include <png.h>
@@ -52,6 +53,18 @@ inline Outcome Pack(const std::vector<std::string>& args) {
   const int status = pack::RunPackCommand(args, out, err);
   return {status, out.str(), err.str()};
 }
+
+// A folder holding the packer's two inputs, a black logo and a black picture, and the name of
+// the data file to write.
+struct BlankInputs {
+  TempDir dir;
+  std::string logo = dir / "logo.png", picture = dir / "bg.png", out = dir / "kelvaro.exe";
+  BlankInputs() {
+    WriteBytes(logo, RgbaPng(LogoSize, LogoSize, std::vector<pack::Rgba>(LogoSize * LogoSize)));
+    WriteBytes(picture, RgbaPng(ScreenWidth, ScreenHeight,
+                                std::vector<pack::Rgba>(ScreenWidth * ScreenHeight)));
+  }
+};
 
 // Runs a built program; standard error is kept apart from standard output.
 inline Outcome RunBinary(const std::string& binary, const std::vector<std::string>& args,

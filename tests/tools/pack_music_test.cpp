@@ -14,11 +14,7 @@
 namespace kelvaro {
 namespace {
 
-using pack_testing::Outcome;
-using pack_testing::Pack;
-using pack_testing::ReadBytes;
-using pack_testing::TempDir;
-using pack_testing::WriteBytes;
+using namespace pack_testing;
 
 constexpr const char* Score =
     "instrument 0 sine\n"
@@ -29,13 +25,9 @@ constexpr const char* Score =
     "  tone C4 (.)15 E4 (.)15 G4 (.)15 C5 (.)15\n"
     "order 0\n";
 
-struct Fixture {
-  TempDir dir;
-  std::string logo = dir / "logo.png", picture = dir / "bg.png", tune = dir / "tune.hsc",
-              out = dir / "kelvaro.exe";
+struct Fixture : BlankInputs {
+  std::string tune = dir / "tune.hsc";
   Fixture() {
-    WriteBytes(logo, pack_testing::RgbaPng(143, 143, std::vector<pack::Rgba>(143 * 143)));
-    WriteBytes(picture, pack_testing::RgbaPng(320, 200, std::vector<pack::Rgba>(320 * 200)));
     std::ofstream(dir / "tune.score") << Score;
     const std::string command = testing_support::ShellQuote(HSC_COMPOSE) + " " +
                                 testing_support::ShellQuote(dir / "tune.score") + " " +

@@ -14,11 +14,7 @@
 namespace kelvaro {
 namespace {
 
-using pack_testing::Outcome;
-using pack_testing::Pack;
-using pack_testing::ReadBytes;
-using pack_testing::TempDir;
-using pack_testing::WriteBytes;
+using namespace pack_testing;
 
 // Pictures that differ from one fixture to the next by `shade`.
 std::vector<uint8_t> Picture(uint32_t width, uint32_t height, uint8_t shade) {
@@ -26,7 +22,7 @@ std::vector<uint8_t> Picture(uint32_t width, uint32_t height, uint8_t shade) {
   for (size_t i = 0; i < pixels.size(); ++i) {
     pixels[i] = {static_cast<uint8_t>(i * 4 + shade), shade, static_cast<uint8_t>(i / 320), 255};
   }
-  return pack_testing::RgbaPng(width, height, pixels);
+  return RgbaPng(width, height, pixels);
 }
 
 struct Fixture {
