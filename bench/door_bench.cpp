@@ -5,50 +5,28 @@
 
 #include <algorithm>
 
-#include "chafa/intro_frames.h"
+#include "intro_frame_bench.h"
 #include "platform/door/door_display.h"
 #include "platform/door/rate_cap.h"
 
 namespace {
 
+using kelvaro::bench::AnimationFrames;
+using kelvaro::bench::EncodeShots;
+using kelvaro::bench::FadePasses;
+using kelvaro::bench::IntroShots;
 using kelvaro::platform::door::DoorDisplay;
 using kelvaro::platform::door::DoorEncoder;
 
-constexpr int AnimationFrames = 280;
-constexpr int FadePasses = 128;
 constexpr double Baud = 115'200;
 constexpr double VgaFramesPerSecond = 70.086;
 
-const kelvaro::testing_support::IntroScreens& Screens() {
-  static const auto screens =
-      kelvaro::testing_support::CaptureIntroScreens(KELVARO_DATA_FILE, AnimationFrames);
-  return screens;
-}
-
 void DoorFrame(benchmark::State& state, bool fades) {
-  const auto& all = Screens();
-  const auto& shots = fades ? all.fades : all.animation;
-  if (shots.empty()) {
-    state.SkipWithError("no data file: build the kelvaro_data_file target");
-    return;
-  }
+  const auto* shots = IntroShots(state, fades);
+  if (!shots) return;
   DoorEncoder encoder({});
   DoorDisplay display({nullptr, &encoder, 80, 25}, [] { return int64_t{0}; });
-  // The first frame, drawn whole, comes before; each iteration is the next frame after the one
-  // before it.
-  display.EncodeFrame(shots[0].screen.data(), shots[0].dac);
-  size_t index = 1;
-  uint64_t bytes = 0;
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    const auto& shot = shots[index];
-    index = index + 1 < shots.size() ? index + 1 : 1;
-    const std::string frame = display.EncodeFrame(shot.screen.data(), shot.dac);
-    benchmark::DoNotOptimize(frame.data());
-    bytes += frame.size();
-    ++frames;
-  }
-  const double perFrame = static_cast<double>(bytes) / static_cast<double>(frames);
+  const double perFrame = EncodeShots(state, display, *shots);
   state.counters["bytes_per_frame"] = perFrame;
   state.counters["frames_per_s_at_115200_baud"] =
       std::min(VgaFramesPerSecond, Baud / kelvaro::platform::door::RateCap::BitsPerByte / perFrame);

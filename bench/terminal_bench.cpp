@@ -6,53 +6,29 @@
 
 #include <memory>
 
-#include "chafa/intro_frames.h"
+#include "intro_frame_bench.h"
 #include "platform/chafa/terminal_display.h"
 #include "platform/chafa/terminal_video.h"
 
 namespace {
 
+using kelvaro::bench::AnimationFrames;
+using kelvaro::bench::EncodeShots;
+using kelvaro::bench::FadePasses;
+using kelvaro::bench::IntroShots;
 using kelvaro::platform::chafa::ColourDepth;
 using kelvaro::platform::chafa::PictureMode;
 using kelvaro::platform::chafa::TerminalDisplay;
 using kelvaro::platform::chafa::TerminalPort;
 using kelvaro::platform::chafa::TerminalSize;
 
-// Four seconds of animation (nearly four pulses of the zoom) and the two closing fades.
-constexpr int AnimationFrames = 280;
-constexpr int FadePasses = 128;
-
-const kelvaro::testing_support::IntroScreens& Screens() {
-  static const auto screens =
-      kelvaro::testing_support::CaptureIntroScreens(KELVARO_DATA_FILE, AnimationFrames);
-  return screens;
-}
-
 void TerminalFrame(benchmark::State& state, PictureMode mode, TerminalSize size, bool fades) {
-  const auto& all = Screens();
-  const auto& shots = fades ? all.fades : all.animation;
-  if (shots.empty()) {
-    state.SkipWithError("no data file: build the kelvaro_data_file target");
-    return;
-  }
+  const auto* shots = IntroShots(state, fades);
+  if (!shots) return;
   TerminalPort port;
   port.size = [size] { return size; };
   TerminalDisplay display({mode, ColourDepth::Direct}, port);
-  // The first frame, drawn whole, comes before; each iteration is the next frame, after the
-  // one before it, once each.
-  display.EncodeFrame(shots[0].screen.data(), shots[0].dac);
-  size_t index = 1;
-  uint64_t bytes = 0;
-  uint64_t frames = 0;
-  for (auto _ : state) {
-    const auto& shot = shots[index];
-    index = index + 1 < shots.size() ? index + 1 : 1;
-    const std::string frame = display.EncodeFrame(shot.screen.data(), shot.dac);
-    benchmark::DoNotOptimize(frame.data());
-    bytes += frame.size();
-    ++frames;
-  }
-  state.counters["bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+  state.counters["bytes_per_frame"] = EncodeShots(state, display, *shots);
   state.counters["cells"] = display.Place().columns * display.Place().rows;
   state.counters["picture_px_w"] = display.Place().columns * display.Place().cellWidthPx;
   state.counters["picture_px_h"] = display.Place().rows * display.Place().cellHeightPx;
