@@ -11,10 +11,7 @@
 
 namespace {
 
-using kelvaro::bench::AnimationFrames;
-using kelvaro::bench::EncodeShots;
-using kelvaro::bench::FadePasses;
-using kelvaro::bench::IntroShots;
+using namespace kelvaro::bench;
 using kelvaro::platform::door::DoorDisplay;
 using kelvaro::platform::door::DoorEncoder;
 

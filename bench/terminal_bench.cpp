@@ -12,10 +12,7 @@
 
 namespace {
 
-using kelvaro::bench::AnimationFrames;
-using kelvaro::bench::EncodeShots;
-using kelvaro::bench::FadePasses;
-using kelvaro::bench::IntroShots;
+using namespace kelvaro::bench;
 using kelvaro::platform::chafa::ColourDepth;
 using kelvaro::platform::chafa::PictureMode;
 using kelvaro::platform::chafa::TerminalDisplay;
