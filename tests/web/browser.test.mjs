@@ -218,11 +218,25 @@ test('a click anywhere on the screen starts it, as the page says', async (t) => 
   }
 });
 
-test('at 1280x1024 the credits come into view below the screen', async (t) => {
-  const { page, errors } = await openSite(t, [], { width: 1280, height: 1024 });
+test('at 1280x1024 the credits come into view below the screen, drawn at the size of the box', async (t) => {
+  // The window grows to 1280x1024 after the page and its painter are ready, before the play.
+  const { page, errors } = await openSite(t);
+  await page.waitForFunction(() => window.kelvaro.painter !== null);
+  await page.setViewport({ width: 1280, height: 1024 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
   await page.mouse.click(640, 300);
-  await page.waitForFunction(() => window.kelvaro.state === 'running');
+  await page.waitForFunction(async () => (await window.kelvaro.canvasPixels()).width === 320,
+                             { timeout: 30000, polling: 50 });
   await page.keyboard.press('Escape');
+  // As soon as the text screen shows, while the credits still move in.
+  await page.waitForFunction(async () => (await window.kelvaro.canvasPixels()).width !== 320,
+                             { timeout: 40000, polling: 50 });
+  const drawn = await page.evaluate(async () => {
+    const { width, height } = await window.kelvaro.canvasPixels();
+    const box = document.getElementById('display').getBoundingClientRect();
+    return { canvas: [width, height], box: [Math.round(box.width), Math.round(box.height)] };
+  });
+  assert.deepEqual(drawn.canvas, drawn.box, 'the text screen is drawn at the size of the box');
   await page.waitForFunction(() => window.kelvaro.state === 'finished', { timeout: 40000 });
   const seen = await page.$eval('#text-screen', (element) => {
     const { top, bottom } = element.getBoundingClientRect();

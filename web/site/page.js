@@ -126,8 +126,9 @@
     painter.present(rgba, width, height);
   }
 
+  // The box can change before the first play too, while the painter is still on its way.
   new ResizeObserver(() => {
-    if (painter) painter.resize(canvasBox());
+    painterReady.then((ready) => ready.resize(canvasBox()));
   }).observe(canvas);
 
   function toggleFullscreen() {
