@@ -6,16 +6,13 @@
 
 // How often the page hears how far the sound has got and how loud it was.
 const ReportFrames = 4096;
-// The module's buffer (music_buffer), which holds a render's samples.
-const TransferBytes = 65536;
 
 class KelvaroMusic extends AudioWorkletProcessor {
   constructor(options) {
     super();
     const { wasm, sampleRate: rate } = options.processorOptions;
-    let memory = null;
     const instance = new WebAssembly.Instance(new WebAssembly.Module(wasm), {
-      env: { emscripten_notify_memory_growth: () => { memory = null; } },
+      env: { emscripten_notify_memory_growth: () => {} },
       wasi_snapshot_preview1: {
         proc_exit: (code) => { throw new Error(`music module exited with ${code}`); },
         fd_write: () => 0, fd_close: () => 0, fd_seek: () => 0,
@@ -23,17 +20,12 @@ class KelvaroMusic extends AudioWorkletProcessor {
     });
     this.exports = instance.exports;
     if (this.exports._initialize) this.exports._initialize();
-    this.heap = () => {
-      if (!memory) memory = new Uint8Array(this.exports.memory.buffer);
-      return memory;
-    };
     this.exports.music_create(rate);
-    // The module's rendered floats, seen afresh once its memory has grown.
+    // The module's buffer as count floats, seen afresh once its memory has grown.
     let floats = null;
-    this.floats = () => {
-      if (!floats || floats.buffer !== this.exports.memory.buffer) {
-        floats = new Float32Array(this.exports.memory.buffer, this.exports.music_buffer(),
-                                  TransferBytes / 4);
+    this.floats = (count) => {
+      if (!floats || floats.buffer !== this.exports.memory.buffer || floats.length < count) {
+        floats = new Float32Array(this.exports.memory.buffer, this.exports.music_buffer(), count);
       }
       return floats;
     };
@@ -45,7 +37,7 @@ class KelvaroMusic extends AudioWorkletProcessor {
 
   command(message) {
     if (message.command === 'start') {
-      this.heap().set(message.module, this.exports.music_buffer());
+      new Uint8Array(this.exports.memory.buffer).set(message.module, this.exports.music_buffer());
       this.exports.music_start(message.module.length, message.polling ? 1 : 0,
                                message.chaining ? 1 : 0);
     } else if (message.command === 'fade') {
@@ -64,7 +56,7 @@ class KelvaroMusic extends AudioWorkletProcessor {
       const untilCommand = this.pending.length > 0
         ? this.pending[0].atFrame - (currentFrame + done) : left.length;
       const frames = this.exports.music_render_float(Math.min(left.length - done, untilCommand));
-      const samples = this.floats();
+      const samples = this.floats(2 * left.length);
       left.set(samples.subarray(0, frames), done);
       right.set(samples.subarray(frames, 2 * frames), done);
       done += frames;

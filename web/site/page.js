@@ -25,9 +25,8 @@
   window.kelvaro = status;
 
   // --- The display: screen-painter.js draws, in a worker that owns the canvas where the
-  // browser allows it, else here. The page keeps the picture's style and the box's size.
-  const GraphicsWidth = 320;
-  const GraphicsHeight = 200;
+  // browser allows it, else here. The page keeps the picture's style and the box's size; the
+  // graphics mode's size is the painter script's (GraphicsWidth, GraphicsHeight).
 
   function canvasBox() {
     const ratio = window.devicePixelRatio || 1;
